@@ -4,6 +4,7 @@
 #define SC_COMPILER_COMPILED_FILES_H_
 
 #include <string>
+#include <vector>
 
 #include "compiler/compilation.h"
 #include "model/run_state.h"
@@ -21,8 +22,30 @@ std::string RoutePlanFileName(const RunState& state);
 std::string StationFileName(const RunState& state);
 std::string GridFileName(const RunState& state);
 
-// Writes the route plan (when compile_flag is non-zero and a plan exists),
-// the station file and the grid file into `folder`, in that order.
+// The paths a run writes into `folder`: the route plan (when compile_flag is
+// non-zero), the station file and the grid file.
+std::vector<std::string> CompiledFilePaths(const std::string& folder, const RunState& state);
+
+// Ok when the compiled files can be written under their names; checked before
+// anything is written. Refused: two names that coincide (compared ignoring
+// letter case, since the simulator's file system does, so "--train LINEA"
+// would put the grid on the route plan) and a name longer than the file
+// system allows.
+Status CheckCompiledFileNames(Env& env, const std::string& folder, const RunState& state);
+
+// Replaces the compiled files in `folder` as one set: the route plan (when
+// compile_flag is non-zero and a plan exists), the station file and the grid
+// file.
+//  1. Each file is written whole under its temporary name and synced to disk,
+//     in that order. Any failure here removes every temporary and leaves the
+//     previous set exactly as it was.
+//  2. Only then are the temporaries renamed over their targets, one after
+//     another in the same order. A rename that fails (rare: the folder
+//     changed under the run) stops there; the files renamed before it are
+//     new, the others old, and the message names the file.
+// Readers see each file old or new, never half-written. Keeping concurrent
+// runs from mixing their sets is the caller's lock (see OutputLock), not
+// this function's.
 Status WriteCompiledFiles(Env& env, const std::string& folder, const RunState& state,
                           const Compilation& compilation);
 
