@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
 
 #include "decompiler/round_trip.h"
@@ -20,6 +22,8 @@ namespace sc {
 namespace {
 
 using testing::TempFolder;
+
+constexpr double kDegree = std::numbers::pi / 180;
 
 struct ImportRun {
   int status = -1;
@@ -214,9 +218,116 @@ TEST(ImportCommand, TheLiechtensteinLine) {
   std::ostringstream preview_out, preview_err;
   ASSERT_EQ(RunPreviewCommand(*Env::Default(), preview, preview_out, preview_err), 0)
       << preview_err.str();
-  EXPECT_NE(testing::ReadFileOrDie(folder.File("p.svg"))
-                .find("Map track: \xC2\xA9 OpenStreetMap contributors, ODbL"),
-            std::string::npos);
+  const std::string svg = testing::ReadFileOrDie(folder.File("p.svg"));
+  EXPECT_NE(svg.find("Map track: \xC2\xA9 OpenStreetMap contributors, ODbL"), std::string::npos);
+  // The line leaves Schaan heading north-east: the plan is turned by that
+  // bearing, and its north arrow turned back by it.
+  const double bearing = report["projection"]["bearing_deg"].get<double>();
+  EXPECT_GT(bearing, 10);
+  const std::string arrow = "<g class=\"north\"><path transform=\"rotate(";
+  const size_t at = svg.find(arrow);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::strtod(svg.c_str() + at + arrow.size(), nullptr), -bearing, 0.5);
+}
+
+// A straight line 6 km due east, with kilometre posts 11 m beside it every
+// 500 m: from km 12 at the start, one misplaced post (km 99), and a jump to
+// a chainage of km 40 at the line's start halfway.
+std::string LineWithKilometrePosts() {
+  constexpr double kLat = 47.0, kLon = 9.0;
+  // Metres in a degree of longitude at 47 degrees north.
+  const double kMetresPerDegree =
+      111412.84 * std::cos(47 * kDegree) - 93.5 * std::cos(141 * kDegree);
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n";
+  const auto node = [&](int id, double metres, double beside, const std::string& tags) {
+    char text[160];
+    std::snprintf(text, sizeof text, "<node id=\"%d\" lat=\"%.7f\" lon=\"%.7f\">", id,
+                  kLat + beside / 111195.0, kLon + metres / kMetresPerDegree);
+    xml += text + tags + "</node>\n";
+  };
+  const auto tag = [](const std::string& k, const std::string& v) {
+    return "<tag k=\"" + k + "\" v=\"" + v + "\"/>";
+  };
+  std::string way = "<way id=\"100\">";
+  for (int i = 0; i <= 12; ++i) {
+    std::string tags;
+    if (i == 0) tags = tag("railway", "station") + tag("name", "Alpha");
+    if (i == 12) tags = tag("railway", "station") + tag("name", "Beta");
+    node(i + 1, i * 500.0, 0, tags);
+    way += "<nd ref=\"" + std::to_string(i + 1) + "\"/>";
+  }
+  xml += way + tag("railway", "rail") + "</way>\n";
+  for (int i = 1; i < 12; ++i) {
+    const double metres = i * 500.0 - 230;
+    const double km = i == 4 ? 99 : metres < 3000 ? 12 + metres / 1000 : 40 + metres / 1000;
+    char position[32];
+    std::snprintf(position, sizeof position, "%.2f", km);
+    node(100 + i, metres, 11, tag("railway", "milestone") + tag("railway:position", position));
+  }
+  return xml + "</osm>\n";
+}
+
+TEST(ImportCommand, KilometrePostsGiveReferencesThatDecompileUnchanged) {
+  TempFolder folder;
+  testing::WriteFileOrDie(folder.File("line.osm"), LineWithKilometrePosts());
+  const ImportRun r = Import(folder, "line.osm", "Alpha", "Beta");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("kilometre reference: at 0 m the chainage is km 12.000\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("kilometre posts: kilometre post km 99.000 at metre 17"), std::string::npos)
+      << r.out;
+  // The jump lies between the posts at 2770 and 3270 m: halfway, on the grid.
+  const char* lines[] = {"progressiva chilometrica uno,    0,    12000,    0\r\n",
+                         "progressiva chilometrica due,    0,    0,    0\r\n",
+                         "progressiva chilometrica tre,    3000,    43000,    0\r\n"};
+  const std::string line_text = testing::ReadFileOrDie(folder.File("Alpha - Beta_linea.txt"));
+  for (const char* line : lines) EXPECT_NE(line_text.find(line), std::string::npos) << line;
+  ExpectCompilesAndRoundTrips(folder, "Alpha - Beta", kDefaultImportTrain);
+
+  RunState state;
+  state.line_name = "Alpha - Beta";
+  state.train_number = kDefaultImportTrain;
+  const auto bytes =
+      CompileToBytes(line_text, testing::ReadFileOrDie(folder.File("Alpha - Beta_1-.txt")), state);
+  ASSERT_TRUE(bytes.has_value());
+  DecompiledScenario decompiled;
+  ASSERT_TRUE(Decompile(ScenarioFilesOf(*bytes), "test", &decompiled).ok());
+  for (const char* line : lines) {
+    EXPECT_NE(decompiled.line_text.find(line), std::string::npos) << line;
+  }
+}
+
+// Curves of 345 m radius, one after the other for 14 km: the tightest class
+// (333 m) follows them on a fresh plan, but every turning metre lengthens
+// the later steps, until it turns wider than the track. The report says
+// where the plan first strays, how far at most, and that the stretch is why.
+TEST(ImportCommand, TheReportSaysWhereTheStretchedPlanDriftsAndWhy) {
+  std::vector<PlanXY> track{{0, 0}};
+  double heading = kDegree * 90, x = 0, y = 0;
+  for (int arc = 0; arc < 24; ++arc) {
+    for (int m = 0; m < 120; ++m) {
+      heading += (arc % 2 == 0 ? 1 : -1) * 5.0 / 345;
+      x += 5 * std::cos(heading), y += 5 * std::sin(heading);
+      track.push_back({x, y});
+    }
+  }
+  ImportResult result;
+  result.fit = FitCurves(track, 20000);
+  ASSERT_TRUE(result.fit.departure.has_value());
+  const PlanDeparture& departure = *result.fit.departure;
+  EXPECT_GT(departure.along, 3000);
+  EXPECT_NEAR(departure.track_radius, 345, 10);
+  EXPECT_GT(TightestRadius(departure.step), departure.track_radius);
+  EXPECT_GT(result.fit.max_distance, 1);
+  result.track.along = {0, result.fit.track_length};
+  const std::string report = ImportReportText(result);
+  const std::string note = "note: the plan leaves the track by more than 1 m first at plan metre " +
+                           std::to_string(departure.metre);
+  EXPECT_NE(report.find(note), std::string::npos) << report;
+  EXPECT_NE(report.find("the plan's steps have stretched to"), std::string::npos) << report;
+  const auto json = nlohmann::json::parse(ImportReportJson(result));
+  EXPECT_EQ(json["departure"]["plan_metre"].get<int64_t>(), departure.metre);
 }
 
 TEST(ImportCommand, IsoTimes) {

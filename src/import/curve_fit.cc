@@ -163,14 +163,25 @@ constexpr double kOffsetGain = 1 / (kHorizon * kHorizon);
 // before the current one is left.
 constexpr double kKeep = 0.00015;
 
-void AddTight(double along, double curvature, std::vector<TightPlace>* tight) {
+void AddTight(double along, double curvature, double step, std::vector<TightPlace>* tight) {
   const double radius = 1 / std::abs(curvature);
   if (!tight->empty() && along - tight->back().to <= 20) {
     tight->back().to = along;
     tight->back().radius = std::min(tight->back().radius, radius);
+    tight->back().step = std::max(tight->back().step, step);
   } else {
-    tight->push_back({along, along, radius});
+    tight->push_back({along, along, radius, step});
   }
+}
+
+// The track's smallest radius within `reach` metres of `along` (0: straight).
+double SmallestRadius(const Line& line, double along, double reach, double w) {
+  double most = 0;
+  for (double s = std::max(0.0, along - reach); s <= std::min(line.length(), along + reach);
+       s += 5) {
+    most = std::max(most, std::abs(line.Curvature(s, std::max(w, 5.0))));
+  }
+  return most > 0 ? 1 / most : 0;
 }
 
 void Measure(const Line& line, CurveFit* fit) {
@@ -187,8 +198,13 @@ void Measure(const Line& line, CurveFit* fit) {
   int64_t metre = 0;
   fit->plan_length = 0;
   fit->max_distance = 0;
+  fit->departure.reset();
   plan.ForEachPoint([&](double x, double y) {
-    const double d = std::abs(follower.Locate({x, y}).offset);
+    const Follower::Place place = follower.Locate({x, y});
+    const double d = std::abs(place.offset);
+    if (d > kDepartureMetres && !fit->departure) {
+      fit->departure = PlanDeparture{metre, place.along, metre > 0 ? Length(x - px, y - py) : 1, 0};
+    }
     sum2 += d * d;
     if (d > fit->max_distance) fit->max_distance = d, fit->max_distance_metre = metre;
     if (metre > 0) fit->plan_length += Length(x - px, y - py);
@@ -196,9 +212,15 @@ void Measure(const Line& line, CurveFit* fit) {
     ++metre;
   });
   fit->rms_distance = metre > 0 ? std::sqrt(sum2 / static_cast<double>(metre)) : 0;
+  if (fit->departure) {
+    fit->departure->track_radius =
+        SmallestRadius(line, fit->departure->along, 100, ChordHalfWidth(line));
+  }
 }
 
 }  // namespace
+
+double TightestRadius(double step) { return step / std::atan(kCurveClasses[5].k); }
 
 CurveFit FitCurves(const std::vector<PlanXY>& track, int64_t max_metres) {
   CurveFit fit;
@@ -229,7 +251,7 @@ CurveFit FitCurves(const std::vector<PlanXY>& track, int64_t max_metres) {
     const double heading_error = Wrap(heading - line.Heading(place.along, w));
     const double curvature = line.Curvature(place.along + step / 2, std::max(w, 5.0));
     if (std::abs(curvature) * step > std::abs(tightest) * 1.02) {
-      AddTight(place.along, curvature, &fit.tight);
+      AddTight(place.along, curvature, step, &fit.tight);
     }
     // The turn that draws the track's next metre exactly, on a track read
     // segment by segment.

@@ -306,10 +306,14 @@ void FillMilestones(const OsmRailData& data, const LineIndex& path_index, Source
     if (node.railway != "milestone") continue;
     const std::vector<LineHit> hits = path_index.Near(node.where, kMilestoneReach);
     if (hits.empty()) continue;
+    // Kilometres ("12.3", "12,3"), or miles with "mi:" in front ("mi:7.5").
     std::string text = node.position;
+    const bool miles = text.rfind("mi:", 0) == 0;
+    if (miles) text.erase(0, 3);
     std::replace(text.begin(), text.end(), ',', '.');
     char* rest = nullptr;
-    const double km = std::strtod(text.c_str(), &rest);
+    double km = std::strtod(text.c_str(), &rest);
+    if (miles) km *= kMetresPerMile / 1000;
     if (rest == text.c_str() || *rest != '\0' || !std::isfinite(km)) {
       notes->insert("railway:position " + Quoted(node.position) + " (node " + std::to_string(id) +
                     ") is no kilometre; left out");
