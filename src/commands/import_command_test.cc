@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+#include <tuple>
 
 #include "decompiler/round_trip.h"
 #include "import/gpx_source.h"
@@ -232,51 +233,71 @@ TEST(ImportCommand, TheLiechtensteinLine) {
 
 // A straight line 6 km due east, with kilometre posts 11 m beside it every
 // 500 m: from km 12 at the start, one misplaced post (km 99), and a jump to
-// a chainage of km 40 at the line's start halfway.
-std::string LineWithKilometrePosts() {
+// a chainage of km 40 at the line's start halfway. As OpenStreetMap XML, or
+// as GeoJSON with the posts' tags as properties.
+std::string LineWithKilometrePosts(bool geojson) {
   constexpr double kLat = 47.0, kLon = 9.0;
   // Metres in a degree of longitude at 47 degrees north.
   const double kMetresPerDegree =
       111412.84 * std::cos(47 * kDegree) - 93.5 * std::cos(141 * kDegree);
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n";
-  const auto node = [&](int id, double metres, double beside, const std::string& tags) {
-    char text[160];
-    std::snprintf(text, sizeof text, "<node id=\"%d\" lat=\"%.7f\" lon=\"%.7f\">", id,
-                  kLat + beside / 111195.0, kLon + metres / kMetresPerDegree);
-    xml += text + tags + "</node>\n";
+  const auto at = [&](double metres, double beside) {
+    char text[64];
+    std::snprintf(text, sizeof text, geojson ? "[%.7f, %.7f]" : "lat=\"%.7f\" lon=\"%.7f\"",
+                  geojson ? kLon + metres / kMetresPerDegree : kLat + beside / 111195.0,
+                  geojson ? kLat + beside / 111195.0 : kLon + metres / kMetresPerDegree);
+    return std::string(text);
   };
-  const auto tag = [](const std::string& k, const std::string& v) {
-    return "<tag k=\"" + k + "\" v=\"" + v + "\"/>";
-  };
-  std::string way = "<way id=\"100\">";
-  for (int i = 0; i <= 12; ++i) {
-    std::string tags;
-    if (i == 0) tags = tag("railway", "station") + tag("name", "Alpha");
-    if (i == 12) tags = tag("railway", "station") + tag("name", "Beta");
-    node(i + 1, i * 500.0, 0, tags);
-    way += "<nd ref=\"" + std::to_string(i + 1) + "\"/>";
-  }
-  xml += way + tag("railway", "rail") + "</way>\n";
+  // Points: id, metres, metres beside, tags (key, value).
+  std::vector<std::tuple<int, double, double, std::vector<std::pair<std::string, std::string>>>>
+      points = {{1, 0, 0, {{"railway", "station"}, {"name", "Alpha"}}},
+                {13, 6000, 0, {{"railway", "station"}, {"name", "Beta"}}}};
   for (int i = 1; i < 12; ++i) {
     const double metres = i * 500.0 - 230;
     const double km = i == 4 ? 99 : metres < 3000 ? 12 + metres / 1000 : 40 + metres / 1000;
     char position[32];
     std::snprintf(position, sizeof position, "%.2f", km);
-    node(100 + i, metres, 11, tag("railway", "milestone") + tag("railway:position", position));
+    points.push_back(
+        {100 + i, metres, 11, {{"railway", "milestone"}, {"railway:position", position}}});
   }
-  return xml + "</osm>\n";
+  std::string text, way;
+  for (int i = 0; i <= 12; ++i) {
+    if (geojson) {
+      way += (i == 0 ? "" : ", ") + at(i * 500.0, 0);
+    } else {
+      if (i > 0 && i < 12)
+        text += "<node id=\"" + std::to_string(i + 1) + "\" " + at(i * 500.0, 0) + "/>\n";
+      way += "<nd ref=\"" + std::to_string(i + 1) + "\"/>";
+    }
+  }
+  for (const auto& [id, metres, beside, tags] : points) {
+    std::string tagged;
+    for (const auto& [k, v] : tags) {
+      tagged += geojson ? (tagged.empty() ? "" : ", ") + ("\"" + k + "\": \"" + v + "\"")
+                        : "<tag k=\"" + k + "\" v=\"" + v + "\"/>";
+    }
+    text += geojson ? ",\n{\"type\": \"Feature\", \"properties\": {" + tagged +
+                          "}, \"geometry\": {\"type\": \"Point\", \"coordinates\": " +
+                          at(metres, beside) + "}}"
+                    : "<node id=\"" + std::to_string(id) + "\" " + at(metres, beside) + ">" +
+                          tagged + "</node>\n";
+  }
+  if (geojson) {
+    return "{\"type\": \"FeatureCollection\", \"features\": [\n{\"type\": \"Feature\", "
+           "\"properties\": {}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [" +
+           way + "]}}" + text + "]}\n";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n" + text +
+         "<way id=\"100\">" + way + "<tag k=\"railway\" v=\"rail\"/></way>\n</osm>\n";
 }
 
-TEST(ImportCommand, KilometrePostsGiveReferencesThatDecompileUnchanged) {
-  TempFolder folder;
-  testing::WriteFileOrDie(folder.File("line.osm"), LineWithKilometrePosts());
-  const ImportRun r = Import(folder, "line.osm", "Alpha", "Beta");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("kilometre reference: at 0 m the chainage is km 12.000\n"),
+// The references of LineWithKilometrePosts in the report and the line
+// description, and after compiling and decompiling it.
+void ExpectKilometreReferences(const TempFolder& folder, const std::string& report) {
+  EXPECT_NE(report.find("kilometre reference: at 0 m the chainage is km 12.000\n"),
             std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("kilometre posts: kilometre post km 99.000 at metre 17"), std::string::npos)
-      << r.out;
+      << report;
+  EXPECT_NE(report.find("kilometre posts: kilometre post km 99.000 at metre 17"), std::string::npos)
+      << report;
   // The jump lies between the posts at 2770 and 3270 m: halfway, on the grid.
   const char* lines[] = {"progressiva chilometrica uno,    0,    12000,    0\r\n",
                          "progressiva chilometrica due,    0,    0,    0\r\n",
@@ -284,7 +305,6 @@ TEST(ImportCommand, KilometrePostsGiveReferencesThatDecompileUnchanged) {
   const std::string line_text = testing::ReadFileOrDie(folder.File("Alpha - Beta_linea.txt"));
   for (const char* line : lines) EXPECT_NE(line_text.find(line), std::string::npos) << line;
   ExpectCompilesAndRoundTrips(folder, "Alpha - Beta", kDefaultImportTrain);
-
   RunState state;
   state.line_name = "Alpha - Beta";
   state.train_number = kDefaultImportTrain;
@@ -295,6 +315,18 @@ TEST(ImportCommand, KilometrePostsGiveReferencesThatDecompileUnchanged) {
   ASSERT_TRUE(Decompile(ScenarioFilesOf(*bytes), "test", &decompiled).ok());
   for (const char* line : lines) {
     EXPECT_NE(decompiled.line_text.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(ImportCommand, KilometrePostsGiveReferencesThatDecompileUnchanged) {
+  for (const bool geojson : {false, true}) {
+    SCOPED_TRACE(geojson ? "GeoJSON" : "OpenStreetMap XML");
+    TempFolder folder;
+    const std::string source = geojson ? "line.json" : "line.osm";
+    testing::WriteFileOrDie(folder.File(source), LineWithKilometrePosts(geojson));
+    const ImportRun r = Import(folder, source, "Alpha", "Beta");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectKilometreReferences(folder, r.out);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "import/grid_position.h"
 
@@ -114,6 +115,20 @@ double Offset(const Run& run) {
 }
 
 }  // namespace
+
+std::optional<double> PostKilometres(std::string_view position) {
+  constexpr double kKmPerMile = 1.609344;
+  std::string text(position);
+  const bool miles = text.rfind("mi:", 0) == 0;
+  if (miles) text.erase(0, 3);
+  std::replace(text.begin(), text.end(), ',', '.');
+  char* rest = nullptr;
+  const double value = std::strtod(text.c_str(), &rest);
+  if (text.empty() || rest == text.c_str() || *rest != '\0' || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return miles ? value * kKmPerMile : value;
+}
 
 Chainage ChainageFromPosts(const std::vector<TrackMilestone>& milestones, int64_t route_length) {
   Chainage out;

@@ -22,13 +22,23 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/source_track.h"
 #include "model/station_table.h"
 
 namespace sc {
+
+// The chainage a kilometre post gives (railway:position, as tagged), in
+// kilometres: "12.3" or "12,3"; miles with "mi:" in front ("mi:7.5").
+// nullopt when it is no number.
+std::optional<double> PostKilometres(std::string_view position);
+
+// Kilometre posts this near the track stand beside it.
+inline constexpr double kPostReachMetres = 30;
 
 // A line description holds three kilometre references.
 inline constexpr size_t kMaxKmReferences = 3;
