@@ -79,7 +79,7 @@ std::string DepartureNote(const CurveFit& f) {
   const PlanDeparture& d = *f.departure;
   std::string s = "the plan leaves the track by more than " + Fixed(kDepartureMetres, 0) +
                   " m first at plan metre " + std::to_string(d.metre) + " (" + Fixed(d.along, 0) +
-                  " m along the track), at most by " + Fixed(f.max_distance, 1) +
+                  " m along the track), at most by " + Fixed(f.max_distance, 2) +
                   " m at plan metre " + std::to_string(f.max_distance_metre);
   const double tightest = TightestRadius(d.step);
   if (d.track_radius > 0 && d.track_radius < tightest && d.track_radius >= TightestRadius(1) &&
