@@ -70,6 +70,33 @@ std::string FileDate(Env& env, const std::string& path) {
   return text;
 }
 
+// A stretch of the plan's steps worth naming (a tenth of a per cent).
+constexpr double kNoticedStretch = 1.001;
+
+// Where the plan first leaves the track by more than a metre, how far it
+// leaves it at most, and why, where the reason is the stretch of its steps.
+std::string DepartureNote(const CurveFit& f) {
+  const PlanDeparture& d = *f.departure;
+  std::string s = "the plan leaves the track by more than " + Fixed(kDepartureMetres, 0) +
+                  " m first at plan metre " + std::to_string(d.metre) + " (" + Fixed(d.along, 0) +
+                  " m along the track), at most by " + Fixed(f.max_distance, 2) +
+                  " m at plan metre " + std::to_string(f.max_distance_metre);
+  const double tightest = TightestRadius(d.step);
+  if (d.track_radius > 0 && d.track_radius < tightest && d.track_radius >= TightestRadius(1) &&
+      d.step > kNoticedStretch) {
+    s += "; the track curves there at radius " + Fixed(d.track_radius, 0) +
+         " m, which the tightest class follows on a fresh plan (" + Fixed(TightestRadius(1), 0) +
+         " m), but the plan's steps have stretched to " + Fixed(d.step, 3) +
+         " m (each turning metre lengthens every later step, and the plan is never "
+         "renormalised), so its tightest class turns no tighter than radius " +
+         Fixed(tightest, 0) + " m there and the plan drifts off the track";
+  } else if (d.track_radius > 0 && d.track_radius < tightest) {
+    s += "; the track curves there at radius " + Fixed(d.track_radius, 0) +
+         " m, tighter than the tightest class (" + Fixed(tightest, 0) + " m)";
+  }
+  return s;
+}
+
 }  // namespace
 
 void BuildImport(const DraftOptions& options, const std::optional<std::string>& line_name,
@@ -106,9 +133,15 @@ std::string ImportReportText(const ImportResult& r) {
   s += "plan from track: max " + Fixed(f.max_distance, 3) + " m (at plan metre " +
        std::to_string(f.max_distance_metre) + "), RMS " + Fixed(f.rms_distance, 3) + " m; " +
        std::to_string(f.records.size()) + " curve records\n";
+  if (f.departure) s += "note: " + DepartureNote(f) + "\n";
   for (const TightPlace& t : f.tight) {
     s += "tighter than the tightest class: " + Fixed(t.from, 0) + " to " + Fixed(t.to, 0) +
-         " m, radius " + Fixed(t.radius, 0) + " m\n";
+         " m, radius " + Fixed(t.radius, 0) + " m";
+    if (t.step > kNoticedStretch) {
+      s += " (the plan's steps " + Fixed(t.step, 3) + " m long there: its tightest radius " +
+           Fixed(TightestRadius(t.step), 0) + " m)";
+    }
+    s += "\n";
   }
   for (const DraftStation& st : facts.stations) {
     s += "station: " + Utf8From1252(st.name) + " at " + Fixed(st.along, 1) + " m, written " +
@@ -116,6 +149,11 @@ std::string ImportReportText(const ImportResult& r) {
          std::to_string(st.length) + " m)\n";
   }
   for (const std::string& left : facts.stations_left_out) s += "station left out: " + left + "\n";
+  for (const ChainageReference& k : facts.chainage.references) {
+    s += "kilometre reference: at " + std::to_string(k.route_metre) + " m the chainage is km " +
+         Fixed(static_cast<double>(k.chainage) / 1000, 3) + "\n";
+  }
+  for (const std::string& n : facts.chainage.notes) s += "kilometre posts: " + n + "\n";
   for (const TrackSpan& t : facts.tunnels) {
     s += "tunnel: " + Fixed(t.from, 0) + " to " + Fixed(t.to, 0) + " m\n";
   }
@@ -158,9 +196,24 @@ std::string ImportReportJson(const ImportResult& r) {
   j["max_distance_metre"] = f.max_distance_metre;
   j["rms_distance"] = f.rms_distance;
   j["curve_records"] = f.records.size();
+  if (f.departure) {
+    const PlanDeparture& d = *f.departure;
+    j["departure"] = {{"plan_metre", d.metre},
+                      {"along", d.along},
+                      {"step", d.step},
+                      {"tightest_radius", TightestRadius(d.step)},
+                      {"track_radius", d.track_radius},
+                      {"note", DepartureNote(f)}};
+  } else {
+    j["departure"] = nullptr;
+  }
   j["tighter_than_class_6"] = Json::array();
   for (const TightPlace& t : f.tight) {
-    j["tighter_than_class_6"].push_back({{"from", t.from}, {"to", t.to}, {"radius", t.radius}});
+    j["tighter_than_class_6"].push_back({{"from", t.from},
+                                         {"to", t.to},
+                                         {"radius", t.radius},
+                                         {"step", t.step},
+                                         {"tightest_radius", TightestRadius(t.step)}});
   }
   j["stations"] = Json::array();
   for (const DraftStation& st : facts.stations) {
@@ -172,6 +225,12 @@ std::string ImportReportJson(const ImportResult& r) {
                              {"length_from_source", st.length_from_source}});
   }
   j["stations_left_out"] = facts.stations_left_out;
+  j["kilometre_references"] = Json::array();
+  for (const ChainageReference& k : facts.chainage.references) {
+    j["kilometre_references"].push_back(
+        {{"route_metre", k.route_metre}, {"chainage_metres", k.chainage}});
+  }
+  j["kilometre_post_notes"] = facts.chainage.notes;
   j["tunnels"] = Json::array();
   for (const TrackSpan& t : facts.tunnels) j["tunnels"].push_back({{"from", t.from}, {"to", t.to}});
   j["gaps"] = Json::array();

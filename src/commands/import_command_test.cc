@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
+#include <tuple>
 
 #include "decompiler/round_trip.h"
 #include "import/gpx_source.h"
@@ -20,6 +23,8 @@ namespace sc {
 namespace {
 
 using testing::TempFolder;
+
+constexpr double kDegree = std::numbers::pi / 180;
 
 struct ImportRun {
   int status = -1;
@@ -214,9 +219,147 @@ TEST(ImportCommand, TheLiechtensteinLine) {
   std::ostringstream preview_out, preview_err;
   ASSERT_EQ(RunPreviewCommand(*Env::Default(), preview, preview_out, preview_err), 0)
       << preview_err.str();
-  EXPECT_NE(testing::ReadFileOrDie(folder.File("p.svg"))
-                .find("Map track: \xC2\xA9 OpenStreetMap contributors, ODbL"),
-            std::string::npos);
+  const std::string svg = testing::ReadFileOrDie(folder.File("p.svg"));
+  EXPECT_NE(svg.find("Map track: \xC2\xA9 OpenStreetMap contributors, ODbL"), std::string::npos);
+  // The line leaves Schaan heading north-east: the plan is turned by that
+  // bearing, and its north arrow turned back by it.
+  const double bearing = report["projection"]["bearing_deg"].get<double>();
+  EXPECT_GT(bearing, 10);
+  const std::string arrow = "<g class=\"north\"><path transform=\"rotate(";
+  const size_t at = svg.find(arrow);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::strtod(svg.c_str() + at + arrow.size(), nullptr), -bearing, 0.5);
+}
+
+// A straight line 6 km due east, with kilometre posts 11 m beside it every
+// 500 m: from km 12 at the start, one misplaced post (km 99), and a jump to
+// a chainage of km 40 at the line's start halfway. As OpenStreetMap XML, or
+// as GeoJSON with the posts' tags as properties.
+std::string LineWithKilometrePosts(bool geojson) {
+  constexpr double kLat = 47.0, kLon = 9.0;
+  // Metres in a degree of longitude at 47 degrees north.
+  const double kMetresPerDegree =
+      111412.84 * std::cos(47 * kDegree) - 93.5 * std::cos(141 * kDegree);
+  const auto at = [&](double metres, double beside) {
+    char text[64];
+    std::snprintf(text, sizeof text, geojson ? "[%.7f, %.7f]" : "lat=\"%.7f\" lon=\"%.7f\"",
+                  geojson ? kLon + metres / kMetresPerDegree : kLat + beside / 111195.0,
+                  geojson ? kLat + beside / 111195.0 : kLon + metres / kMetresPerDegree);
+    return std::string(text);
+  };
+  // Points: id, metres, metres beside, tags (key, value).
+  std::vector<std::tuple<int, double, double, std::vector<std::pair<std::string, std::string>>>>
+      points = {{1, 0, 0, {{"railway", "station"}, {"name", "Alpha"}}},
+                {13, 6000, 0, {{"railway", "station"}, {"name", "Beta"}}}};
+  for (int i = 1; i < 12; ++i) {
+    const double metres = i * 500.0 - 230;
+    const double km = i == 4 ? 99 : metres < 3000 ? 12 + metres / 1000 : 40 + metres / 1000;
+    char position[32];
+    std::snprintf(position, sizeof position, "%.2f", km);
+    points.push_back(
+        {100 + i, metres, 11, {{"railway", "milestone"}, {"railway:position", position}}});
+  }
+  std::string text, way;
+  for (int i = 0; i <= 12; ++i) {
+    if (geojson) {
+      way += (i == 0 ? "" : ", ") + at(i * 500.0, 0);
+    } else {
+      if (i > 0 && i < 12)
+        text += "<node id=\"" + std::to_string(i + 1) + "\" " + at(i * 500.0, 0) + "/>\n";
+      way += "<nd ref=\"" + std::to_string(i + 1) + "\"/>";
+    }
+  }
+  for (const auto& [id, metres, beside, tags] : points) {
+    std::string tagged;
+    for (const auto& [k, v] : tags) {
+      tagged += geojson ? (tagged.empty() ? "" : ", ") + ("\"" + k + "\": \"" + v + "\"")
+                        : "<tag k=\"" + k + "\" v=\"" + v + "\"/>";
+    }
+    text += geojson ? ",\n{\"type\": \"Feature\", \"properties\": {" + tagged +
+                          "}, \"geometry\": {\"type\": \"Point\", \"coordinates\": " +
+                          at(metres, beside) + "}}"
+                    : "<node id=\"" + std::to_string(id) + "\" " + at(metres, beside) + ">" +
+                          tagged + "</node>\n";
+  }
+  if (geojson) {
+    return "{\"type\": \"FeatureCollection\", \"features\": [\n{\"type\": \"Feature\", "
+           "\"properties\": {}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [" +
+           way + "]}}" + text + "]}\n";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n" + text +
+         "<way id=\"100\">" + way + "<tag k=\"railway\" v=\"rail\"/></way>\n</osm>\n";
+}
+
+// The references of LineWithKilometrePosts in the report and the line
+// description, and after compiling and decompiling it.
+void ExpectKilometreReferences(const TempFolder& folder, const std::string& report) {
+  EXPECT_NE(report.find("kilometre reference: at 0 m the chainage is km 12.000\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("kilometre posts: kilometre post km 99.000 at metre 17"), std::string::npos)
+      << report;
+  // The jump lies between the posts at 2770 and 3270 m: halfway, on the grid.
+  const char* lines[] = {"progressiva chilometrica uno,    0,    12000,    0\r\n",
+                         "progressiva chilometrica due,    0,    0,    0\r\n",
+                         "progressiva chilometrica tre,    3000,    43000,    0\r\n"};
+  const std::string line_text = testing::ReadFileOrDie(folder.File("Alpha - Beta_linea.txt"));
+  for (const char* line : lines) EXPECT_NE(line_text.find(line), std::string::npos) << line;
+  ExpectCompilesAndRoundTrips(folder, "Alpha - Beta", kDefaultImportTrain);
+  RunState state;
+  state.line_name = "Alpha - Beta";
+  state.train_number = kDefaultImportTrain;
+  const auto bytes =
+      CompileToBytes(line_text, testing::ReadFileOrDie(folder.File("Alpha - Beta_1-.txt")), state);
+  ASSERT_TRUE(bytes.has_value());
+  DecompiledScenario decompiled;
+  ASSERT_TRUE(Decompile(ScenarioFilesOf(*bytes), "test", &decompiled).ok());
+  for (const char* line : lines) {
+    EXPECT_NE(decompiled.line_text.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(ImportCommand, KilometrePostsGiveReferencesThatDecompileUnchanged) {
+  for (const bool geojson : {false, true}) {
+    SCOPED_TRACE(geojson ? "GeoJSON" : "OpenStreetMap XML");
+    TempFolder folder;
+    const std::string source = geojson ? "line.json" : "line.osm";
+    testing::WriteFileOrDie(folder.File(source), LineWithKilometrePosts(geojson));
+    const ImportRun r = Import(folder, source, "Alpha", "Beta");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectKilometreReferences(folder, r.out);
+  }
+}
+
+// Curves of 345 m radius, one after the other for 14 km: the tightest class
+// (333 m) follows them on a fresh plan, but every turning metre lengthens
+// the later steps, until it turns wider than the track. The report says
+// where the plan first strays, how far at most, and that the stretch is why.
+TEST(ImportCommand, TheReportSaysWhereTheStretchedPlanDriftsAndWhy) {
+  std::vector<PlanXY> track{{0, 0}};
+  double heading = kDegree * 90, x = 0, y = 0;
+  for (int arc = 0; arc < 24; ++arc) {
+    for (int m = 0; m < 120; ++m) {
+      heading += (arc % 2 == 0 ? 1 : -1) * 5.0 / 345;
+      x += 5 * std::cos(heading), y += 5 * std::sin(heading);
+      track.push_back({x, y});
+    }
+  }
+  ImportResult result;
+  result.fit = FitCurves(track, 20000);
+  ASSERT_TRUE(result.fit.departure.has_value());
+  const PlanDeparture& departure = *result.fit.departure;
+  EXPECT_GT(departure.along, 3000);
+  EXPECT_NEAR(departure.track_radius, 345, 10);
+  EXPECT_GT(TightestRadius(departure.step), departure.track_radius);
+  EXPECT_GT(result.fit.max_distance, 1);
+  result.track.along = {0, result.fit.track_length};
+  const std::string report = ImportReportText(result);
+  const std::string note = "note: the plan leaves the track by more than 1 m first at plan metre " +
+                           std::to_string(departure.metre);
+  EXPECT_NE(report.find(note), std::string::npos) << report;
+  EXPECT_NE(report.find("the plan's steps have stretched to"), std::string::npos) << report;
+  const auto json = nlohmann::json::parse(ImportReportJson(result));
+  EXPECT_EQ(json["departure"]["plan_metre"].get<int64_t>(), departure.metre);
 }
 
 TEST(ImportCommand, IsoTimes) {

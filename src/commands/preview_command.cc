@@ -14,11 +14,15 @@
 namespace sc {
 namespace {
 
-// The map's track between the scenario's first and last stations, laid in
-// the plan's frame by the projection the line description records.
-Status SourceTrackInPlan(Env& env, const PreviewOptions& options, PreviewData* data) {
+// Where an imported line lies on the map, from the projection its line
+// description records: north for the arrow, and with --source the map's
+// track between the scenario's first and last stations, laid in the plan's
+// frame. A line without the record (not imported) is drawn as ever, unless
+// --source asks for it.
+Status PlaceOnMap(Env& env, const PreviewOptions& options, PreviewData* data) {
 #ifdef SC_WITH_IMPORT
   if (options.line_file.empty()) {
+    if (options.source.empty()) return Status::Ok();
     return Status::Invalid("--source needs the two text files (an imported pair)");
   }
   std::string line_text;
@@ -26,9 +30,13 @@ Status SourceTrackInPlan(Env& env, const PreviewOptions& options, PreviewData* d
   if (!s.ok()) return s;
   const auto transform = LocalProjection::Find(line_text);
   if (!transform) {
+    if (options.source.empty()) return Status::Ok();
     return Status::Invalid(options.line_file +
                            ": records no projection (only an imported line does)");
   }
+  const LocalProjection projection(*transform);
+  data->north_deg = projection.NorthDegrees();
+  if (options.source.empty()) return Status::Ok();
   std::string first, last;
   for (int slot = 1; slot < kFirstSignSlot; ++slot) {
     const std::string& name = data->stations.slots[static_cast<size_t>(slot)].name;
@@ -39,7 +47,6 @@ Status SourceTrackInPlan(Env& env, const PreviewOptions& options, PreviewData* d
   SourceTrack track;
   s = ReadSourceTrack(options.source, {first, last, std::nullopt}, &track);
   if (!s.ok()) return s;
-  const LocalProjection projection(*transform);
   for (const GeoPoint& p : track.points) {
     const PlanXY xy = projection.Forward(p.lat, p.lon);
     data->source_track.push_back({xy.x, xy.y});
@@ -48,6 +55,7 @@ Status SourceTrackInPlan(Env& env, const PreviewOptions& options, PreviewData* d
   return Status::Ok();
 #else
   (void)env, (void)data;
+  if (options.source.empty()) return Status::Ok();
   return Status::Invalid(options.source + ": this build has no import");
 #endif
 }
@@ -59,12 +67,10 @@ int RunPreviewCommand(Env& env, const PreviewOptions& options, std::ostream& out
   SourceRequest request{options, false, options.diagnostics, false};
   ScenarioSource source = LoadScenario(env, request, err);
   if (!source.data) return source.status;
-  if (!options.source.empty()) {
-    const Status s = SourceTrackInPlan(env, options, &*source.data);
-    if (!s.ok()) {
-      err << kProgram << s.message() << "\n";
-      return kExitUsageOrIo;
-    }
+  const Status placed = PlaceOnMap(env, options, &*source.data);
+  if (!placed.ok()) {
+    err << kProgram << placed.message() << "\n";
+    return kExitUsageOrIo;
   }
   return WritePresentation(
       env, options.output, "_preview.svg", source, [&] { return RenderPreviewSvg(*source.data); },

@@ -50,43 +50,17 @@ std::vector<std::pair<int64_t, uint8_t>> ProfileRuns(const std::vector<TrackCell
 }
 
 // The kilometre references as written: the order and values that
-// progressive_ordina turns into the stored slots 81 to 83. Tries the six
-// orders (the stored order first) with the +100 rule undone; none fits: the
-// stored order.
+// progressive_ordina turns into the stored slots 81 to 83.
 void RecoverKmReferences(const StationTable& stations, LineRecords* line) {
+  std::array<KmReference, 3> stored;
   const int slots[3] = {kSlotKmRefTre, kSlotKmRefDue, kSlotKmRefUno};
-  std::array<std::array<int32_t, 3>, 3> stored{};
   for (int i = 0; i < 3; ++i) {
     const StationRecord& r = stations.slots[slots[i]];
-    int64_t second = r.end;
-    if (r.position == 1 && FitsLong(second - 100)) second -= 100;
-    stored[i] = {r.start, static_cast<int32_t>(second), r.position};
+    stored[i] = {r.start, r.end, r.position};
   }
-  std::array<int, 3> order = {0, 1, 2};
-  std::array<int, 3> chosen = order;
-  do {
-    StationTable trial;
-    for (int i = 0; i < 3; ++i) {
-      StationRecord& r = trial.slots[slots[i]];
-      r.start = stored[order[i]][0];
-      r.end = stored[order[i]][1];
-      r.position = stored[order[i]][2];
-    }
-    if (ProgressiveOrdina(trial)) {
-      bool same = true;
-      for (int s : slots) {
-        const StationRecord& a = trial.slots[s];
-        const StationRecord& b = stations.slots[s];
-        same = same && a.start == b.start && a.end == b.end && a.position == b.position;
-      }
-      if (same) {
-        chosen = order;
-        break;
-      }
-    }
-  } while (std::next_permutation(order.begin(), order.end()));
+  const std::array<KmReference, 3> written = KmReferencesBeforeOrdering(stored);
   // Written as uno, due, tre: slots 83, 82, 81 before ordering.
-  for (int i = 0; i < 3; ++i) line->km_references[2 - i] = stored[chosen[i]];
+  for (int i = 0; i < 3; ++i) line->km_references[2 - i] = written[i];
 }
 
 void RecoverGradients(const std::vector<TrackCell>& cells, LineRecords* line) {

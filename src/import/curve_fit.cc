@@ -148,6 +148,23 @@ double ChordHalfWidth(const Line& line) {
   return median <= 1.5 ? 0 : std::min(median, 40.0);
 }
 
+// The heading and curvature of a map's line are read over chords at least
+// twice this long: its nodes scatter by some decimetres, which over a
+// shorter chord read as curves of the tightest classes and set the plan
+// swinging after them.
+constexpr double kMapChord = 15;
+
+// A map's line curves tighter than the tightest class only where it does
+// so over chords at least twice this long.
+constexpr double kTightChord = 30;
+
+// The chord half-width the steering reads the track with: a line read
+// segment by segment stays so (0).
+double SteeringHalfWidth(const Line& line) {
+  const double w = ChordHalfWidth(line);
+  return w > 0 ? std::max(w, kMapChord) : 0;
+}
+
 // A turn that draws the track's next metre to within this (radians per
 // metre), with the plan this near the track (metres), is taken at once: the
 // track is one the format itself draws there (a fifth of the smallest
@@ -160,17 +177,31 @@ constexpr double kHorizon = 40;
 constexpr double kHeadingGain = 2 / kHorizon;
 constexpr double kOffsetGain = 1 / (kHorizon * kHorizon);
 // How much better (turn per metre) another choice must follow the track
-// before the current one is left.
+// before the current one is left. Larger values give no steady gain: the
+// records and the largest distance both go up and down with it (tried to
+// 0.0006 on real and scattered map data), and from 0.0003 the plan of a
+// recording of the built-in line strays more than 1 m.
 constexpr double kKeep = 0.00015;
 
-void AddTight(double along, double curvature, std::vector<TightPlace>* tight) {
+void AddTight(double along, double curvature, double step, std::vector<TightPlace>* tight) {
   const double radius = 1 / std::abs(curvature);
   if (!tight->empty() && along - tight->back().to <= 20) {
     tight->back().to = along;
     tight->back().radius = std::min(tight->back().radius, radius);
+    tight->back().step = std::max(tight->back().step, step);
   } else {
-    tight->push_back({along, along, radius});
+    tight->push_back({along, along, radius, step});
   }
+}
+
+// The track's smallest radius within `reach` metres of `along` (0: straight).
+double SmallestRadius(const Line& line, double along, double reach, double w) {
+  double most = 0;
+  for (double s = std::max(0.0, along - reach); s <= std::min(line.length(), along + reach);
+       s += 5) {
+    most = std::max(most, std::abs(line.Curvature(s, std::max(w, 5.0))));
+  }
+  return most > 0 ? 1 / most : 0;
 }
 
 void Measure(const Line& line, CurveFit* fit) {
@@ -187,8 +218,13 @@ void Measure(const Line& line, CurveFit* fit) {
   int64_t metre = 0;
   fit->plan_length = 0;
   fit->max_distance = 0;
+  fit->departure.reset();
   plan.ForEachPoint([&](double x, double y) {
-    const double d = std::abs(follower.Locate({x, y}).offset);
+    const Follower::Place place = follower.Locate({x, y});
+    const double d = std::abs(place.offset);
+    if (d > kDepartureMetres && !fit->departure) {
+      fit->departure = PlanDeparture{metre, place.along, metre > 0 ? Length(x - px, y - py) : 1, 0};
+    }
     sum2 += d * d;
     if (d > fit->max_distance) fit->max_distance = d, fit->max_distance_metre = metre;
     if (metre > 0) fit->plan_length += Length(x - px, y - py);
@@ -196,9 +232,15 @@ void Measure(const Line& line, CurveFit* fit) {
     ++metre;
   });
   fit->rms_distance = metre > 0 ? std::sqrt(sum2 / static_cast<double>(metre)) : 0;
+  if (fit->departure) {
+    fit->departure->track_radius =
+        SmallestRadius(line, fit->departure->along, 100, SteeringHalfWidth(line));
+  }
 }
 
 }  // namespace
+
+double TightestRadius(double step) { return step / std::atan(kCurveClasses[5].k); }
 
 CurveFit FitCurves(const std::vector<PlanXY>& track, int64_t max_metres) {
   CurveFit fit;
@@ -206,6 +248,7 @@ CurveFit FitCurves(const std::vector<PlanXY>& track, int64_t max_metres) {
   fit.track_length = line.length();
   if (line.size() < 2) return fit;
   const double w = ChordHalfWidth(line);
+  const double steer_w = SteeringHalfWidth(line);
   const std::vector<Choice> choices = Choices();
   const double tightest = choices.back().turn;
   Follower follower(line);
@@ -226,10 +269,15 @@ CurveFit FitCurves(const std::vector<PlanXY>& track, int64_t max_metres) {
     const double dx = x1 - x0, dy = y1 - y0;
     const double step = Length(dx, dy);
     const double heading = std::atan2(dy, dx);
-    const double heading_error = Wrap(heading - line.Heading(place.along, w));
-    const double curvature = line.Curvature(place.along + step / 2, std::max(w, 5.0));
+    const double heading_error = Wrap(heading - line.Heading(place.along, steer_w));
+    const double curvature = line.Curvature(place.along + step / 2, std::max(steer_w, 5.0));
     if (std::abs(curvature) * step > std::abs(tightest) * 1.02) {
-      AddTight(place.along, curvature, &fit.tight);
+      // Confirmed over a longer stretch, so that a map's scatter is no curve.
+      const double confirmed =
+          w > 0 ? line.Curvature(place.along, std::max(w, kTightChord)) : curvature;
+      if (std::abs(confirmed) * step > std::abs(tightest) * 1.02) {
+        AddTight(place.along, confirmed, step, &fit.tight);
+      }
     }
     // The turn that draws the track's next metre exactly, on a track read
     // segment by segment.

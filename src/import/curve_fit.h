@@ -15,6 +15,7 @@
 #define SC_IMPORT_CURVE_FIT_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "import/local_projection.h"
@@ -30,9 +31,23 @@ struct CurveRecord {
 };
 
 // A stretch of track that curves tighter than the tightest class.
+// Tighter is measured against the plan's steps there: a turning metre
+// lengthens every later step, so after much curving the tightest class turns
+// at a radius of its own (333 m) times the step's length, and a stretch of
+// track the class would follow on a fresh plan may be one it no longer can.
 struct TightPlace {
   double from = 0, to = 0;  // metres along the track
   double radius = 0;        // the smallest radius there, metres
+  double step = 1;          // the plan's longest step there, metres
+};
+
+// Where the plan first leaves the track by more than kDepartureMetres.
+inline constexpr double kDepartureMetres = 1;
+struct PlanDeparture {
+  int64_t metre = 0;        // the plan metre
+  double along = 0;         // metres along the track there
+  double step = 1;          // the plan's step there, metres
+  double track_radius = 0;  // the track's smallest radius within 100 m, metres (0: straight)
 };
 
 struct CurveFit {
@@ -43,8 +58,12 @@ struct CurveFit {
   double max_distance = 0;           // the plan's points from the track, metres
   int64_t max_distance_metre = 0;    // where that is (plan metre)
   double rms_distance = 0;
+  std::optional<PlanDeparture> departure;  // none: within kDepartureMetres throughout
   std::vector<TightPlace> tight;
 };
+
+// The radius of the tightest class drawn with steps `step` metres long.
+double TightestRadius(double step);
 
 // Fits records to `track` (two points or more, in the plan frame: starting at
 // (0, 0) heading along +y, as LocalProjection gives it), at most

@@ -20,6 +20,8 @@ struct ObjectFrame {
   std::string type;
   std::string pending_key;                   // the key whose value comes next
   std::optional<std::string> name;           // properties.name (a Feature)
+  std::string railway;                       // properties.railway
+  std::string chainage, exact_chainage;      // railway:position and railway:position:exact
   std::vector<std::vector<GeoPoint>> lines;  // the coordinates' lines
   std::optional<GeoPoint> position;          // coordinates that are one position
   int coordinate_depth = 0;                  // of the coordinates' array nesting
@@ -34,6 +36,7 @@ class Reader : public nlohmann::json_sax<Json> {
  public:
   std::vector<std::vector<GeoPoint>> pieces;
   std::vector<MapPlace> places;
+  std::vector<MapPost> posts;
   std::string error;
   size_t ignored = 0;  // geometries neither line nor point
 
@@ -48,9 +51,12 @@ class Reader : public nlohmann::json_sax<Json> {
     if (objects_.empty()) return true;
     ObjectFrame& o = objects_.back();
     if (o.pending_key == "type" && arrays_above_object_ == 0) o.type = v;
-    if (o.is_properties && o.pending_key == "name" && arrays_above_object_ == 0 &&
-        objects_.size() >= 2) {
-      objects_[objects_.size() - 2].name = v;
+    if (o.is_properties && arrays_above_object_ == 0 && objects_.size() >= 2) {
+      ObjectFrame& feature = objects_[objects_.size() - 2];
+      if (o.pending_key == "name") feature.name = v;
+      if (o.pending_key == "railway") feature.railway = v;
+      if (o.pending_key == "railway:position") feature.chainage = v;
+      if (o.pending_key == "railway:position:exact") feature.exact_chainage = v;
     }
     return Value();
   }
@@ -171,6 +177,11 @@ class Reader : public nlohmann::json_sax<Json> {
       }
       Take(o.lines, point ? o.position : std::nullopt, std::nullopt);
     } else if (o.type == "Feature") {
+      const std::string& chainage = o.exact_chainage.empty() ? o.chainage : o.exact_chainage;
+      if (o.railway == "milestone" && o.geometry_point && !chainage.empty()) {
+        posts.push_back({chainage, *o.geometry_point});
+        return;
+      }
       Take(o.geometry_lines, o.geometry_point, o.name);
     } else if (!o.lines.empty() || o.position) {
       ++ignored;
@@ -248,6 +259,7 @@ Status ReadGeoJson(std::istream& in, MapLine* line) {
                           " geometries neither line nor point were left out");
   }
   line->places = std::move(reader.places);
+  line->posts = std::move(reader.posts);
   return JoinPieces(reader.pieces, line);
 }
 

@@ -1,7 +1,9 @@
 // Reading a GeoJSON file (RFC 7946) as a railway line: every LineString and
 // MultiLineString is a piece of the track, the pieces joined end to end in
 // file order (each turned as it meets the line so far); every Point with a
-// "name" property is a station. A third coordinate is the height.
+// "name" property is a station, or a kilometre post where its properties
+// say railway=milestone with a railway:position (as OpenStreetMap tags, which
+// exports of it carry as properties). A third coordinate is the height.
 //
 // The file is read as a stream of parser events (nlohmann::json's SAX
 // interface): only coordinates and names are kept, so memory follows the

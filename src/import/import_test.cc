@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 
 #include "compiler/compile.h"
@@ -85,6 +87,34 @@ TEST(ImportInverse, ACompiledPlanPutOnTheMapGivesItsCurvesBack) {
   ASSERT_EQ(draft.facts.stations.size(), 3u);
   EXPECT_EQ(draft.facts.stations[1].written, 9850);
   EXPECT_EQ(draft.facts.route_length, 40100);  // the plan's steps are a little over 1 m
+}
+
+// A map's line with a node every 5 m, each a few decimetres off the true
+// line (as drawn by hand over an aerial image): the plan follows the line,
+// not the scatter.
+TEST(ImportFit, ScatteredNodesAreNotFollowed) {
+  std::vector<PlanXY> track{{0, 0}};
+  double heading = std::numbers::pi / 2, x = 0, y = 0;
+  uint32_t seed = 12345;
+  const auto scatter = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (static_cast<double>(seed >> 8) / (1u << 24) - 0.5) * 0.8;  // -0.4 to 0.4 m
+  };
+  const struct {
+    double length, radius;  // radius 0: straight; below 0: to the right
+  } pieces[] = {{300, 0}, {600, 500}, {200, 0}, {500, -400}, {300, 0}, {700, 900}, {300, 0}};
+  for (const auto& piece : pieces) {
+    for (int m = 0; m < piece.length / 5; ++m) {
+      if (piece.radius != 0) heading += 5 / piece.radius;
+      x += 5 * std::cos(heading), y += 5 * std::sin(heading);
+      track.push_back({x + scatter(), y + scatter()});
+    }
+  }
+  const CurveFit fit = FitCurves(track, 10000);
+  EXPECT_LT(fit.max_distance, 1.0) << fit.max_distance_metre;
+  EXPECT_LT(fit.rms_distance, 0.3);
+  EXPECT_FALSE(fit.departure.has_value());
+  EXPECT_TRUE(fit.tight.empty());
 }
 
 TEST(ImportSources, AreToldApartByTheirContent) {

@@ -85,6 +85,13 @@ GeoPoint LocalProjection::Reverse(double x, double y) const {
   return p;
 }
 
+double LocalProjection::NorthDegrees() const {
+  const double lat = transform_.centre_lat, lon = transform_.centre_lon;
+  const PlanXY here = Forward(lat, lon);
+  const PlanXY south = Forward(lat - 1e-4, lon);
+  return std::atan2(here.x - south.x, here.y - south.y) / kDegree;
+}
+
 std::string LocalProjection::Describe() const {
   char text[256];
   std::snprintf(text, sizeof text,

@@ -47,6 +47,10 @@ class LocalProjection {
   PlanXY Forward(double lat, double lon) const;
   GeoPoint Reverse(double x, double y) const;
 
+  // Where north lies in the plan frame at the line's middle, in degrees
+  // clockwise from +y (-180 to 180): for a drawing's north arrow.
+  double NorthDegrees() const;
+
   // The transform as one line of text (ASCII), and read back from a text
   // that holds such a line anywhere (nullopt when none does).
   std::string Describe() const;

@@ -208,14 +208,17 @@ class NodeHandler : public osmium::handler::Handler {
     const osmium::TagList& tags = node.tags();
     const bool signal = needed && Has(tags, "railway", {"signal"});
     const bool milestone =
-        Has(tags, "railway", {"milestone"}) && tags["railway:position"] != nullptr;
+        Has(tags, "railway", {"milestone"}) &&
+        (tags["railway:position"] != nullptr || tags["railway:position:exact"] != nullptr);
     const bool stop = stops_->count(node.id()) > 0;
     if (!signal && !milestone && !stop) return;
     OsmTrackNode& kept = (*track_nodes_)[node.id()];
     kept.where = PointOf(node.location());
     kept.railway = Tag(tags, "railway");
     kept.name = Tag(tags, "name");
-    kept.position = Tag(tags, "railway:position");
+    // The exact chainage, where tagged, rather than the one painted on the post.
+    kept.position = Tag(tags, "railway:position:exact");
+    if (kept.position.empty()) kept.position = Tag(tags, "railway:position");
     for (const osmium::Tag& tag : tags) {
       if (std::string_view(tag.key()).substr(0, 15) == "railway:signal:") {
         kept.signal_tags[tag.key()] = tag.value();

@@ -65,7 +65,7 @@ struct OsmTrackNode {
   std::string railway;  // the railway=* value
   std::string name;
   std::map<std::string, std::string> signal_tags;  // railway:signal:* tags
-  std::string position;                            // railway:position as tagged
+  std::string position;  // railway:position:exact, else railway:position, as tagged
 };
 
 struct OsmRailData {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "import/chainage.h"
 #include "import/geodesy.h"
 #include "import/line_index.h"
 #include "import/osm_file.h"
@@ -24,7 +25,6 @@ constexpr double kOtherTrack = 25;        // a nearer track within this is the s
 constexpr double kMaxGap = 50;            // metres of missing track bridged
 constexpr double kMaxLength = 1'000'000;  // metres of track a line may hold
 constexpr double kPlatformReach = 100;    // metres from a station's track point to its platform
-constexpr double kMilestoneReach = 30;    // metres from the track to a kilometre post beside it
 constexpr double kMetresPerMile = 1609.344;
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
@@ -304,18 +304,15 @@ void FillMilestones(const OsmRailData& data, const LineIndex& path_index, Source
                     std::set<std::string>* notes) {
   for (const auto& [id, node] : data.track_nodes) {
     if (node.railway != "milestone") continue;
-    const std::vector<LineHit> hits = path_index.Near(node.where, kMilestoneReach);
+    const std::vector<LineHit> hits = path_index.Near(node.where, kPostReachMetres);
     if (hits.empty()) continue;
-    std::string text = node.position;
-    std::replace(text.begin(), text.end(), ',', '.');
-    char* rest = nullptr;
-    const double km = std::strtod(text.c_str(), &rest);
-    if (rest == text.c_str() || *rest != '\0' || !std::isfinite(km)) {
+    const std::optional<double> km = PostKilometres(node.position);
+    if (!km) {
       notes->insert("railway:position " + Quoted(node.position) + " (node " + std::to_string(id) +
                     ") is no kilometre; left out");
       continue;
     }
-    track->milestones.push_back(TrackMilestone{hits[0].position.along, km});
+    track->milestones.push_back(TrackMilestone{hits[0].position.along, *km});
   }
   std::sort(track->milestones.begin(), track->milestones.end(),
             [](const TrackMilestone& a, const TrackMilestone& b) { return a.along < b.along; });

@@ -284,6 +284,9 @@ TEST_F(OsmFixtureTest, WhatStandsAlongTheTrackFollowsTheDirection) {
       .Node(4, kLat, kLon + 0.003, "railway=signal,railway:signal:speed_limit=DE-ESO:zs3")
       .Node(5, kLat, kLon + 0.004, "railway=station,name=Beta")
       .Node(6, kLat + 0.0001, kLon + 0.0015, "railway=milestone,railway:position=1,5")
+      .Node(7, kLat + 0.0001, kLon + 0.0005,
+            "railway=milestone,railway:position=0.4,railway:position:exact=0.512")
+      .Node(8, kLat + 0.0001, kLon + 0.001, "railway=milestone,railway:position=mi:0.625")
       .Way(10, {1, 2}, "railway=rail,maxspeed=100")
       .Way(11, {2, 3}, "railway=rail,tunnel=yes,maxspeed:forward=80,maxspeed:backward=60")
       .Way(12, {3, 4, 5}, "railway=rail,tunnel=building_passage,maxspeed=none");
@@ -298,9 +301,12 @@ TEST_F(OsmFixtureTest, WhatStandsAlongTheTrackFollowsTheDirection) {
   ASSERT_EQ(track_.signals.size(), 1u);
   EXPECT_EQ(track_.signals[0].kind, TrackSignalKind::kMain);
   EXPECT_NEAR(track_.signals[0].along, step, 0.01);
-  ASSERT_EQ(track_.milestones.size(), 1u);
-  EXPECT_EQ(track_.milestones[0].position_km, 1.5);
-  EXPECT_NEAR(track_.milestones[0].along, 1.5 * step, 0.01);
+  // The exact chainage where tagged; miles with "mi:".
+  ASSERT_EQ(track_.milestones.size(), 3u);
+  EXPECT_EQ(track_.milestones[0].position_km, 0.512);
+  EXPECT_NEAR(track_.milestones[1].position_km, 1.005840, 1e-6);
+  EXPECT_EQ(track_.milestones[2].position_km, 1.5);
+  EXPECT_NEAR(track_.milestones[2].along, 1.5 * step, 0.01);
   EXPECT_EQ(track_.notes[0], "maxspeed \"none\" (way 12) is no speed; left out");
 
   ASSERT_TRUE(Read(map, "Beta", "Alpha").ok());
@@ -311,6 +317,7 @@ TEST_F(OsmFixtureTest, WhatStandsAlongTheTrackFollowsTheDirection) {
   EXPECT_EQ(track_.signals[0].kind, TrackSignalKind::kDistant);
   EXPECT_NEAR(track_.signals[0].along, 2 * step, 0.01);
   EXPECT_NEAR(track_.milestones[0].along, 2.5 * step, 0.01);
+  EXPECT_EQ(track_.milestones[0].position_km, 1.5);
 }
 
 // What is wrong with the stations, and with the file, is said, naming it.

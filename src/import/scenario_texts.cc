@@ -4,22 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "import/grid_position.h"
 #include "import/station_names.h"
 #include "platform/text_1252.h"
 
 namespace sc {
 namespace {
 
-constexpr int64_t kCell = 50;
-
-// The nearest multiple of 50 (halves to even), as the grid takes positions.
-int64_t OnGrid(double metres) {
-  return static_cast<int64_t>(std::nearbyint(metres / kCell)) * kCell;
-}
-int64_t GridBelow(double metres) {
-  return static_cast<int64_t>(std::floor(metres / kCell)) * kCell;
-}
-int64_t GridAbove(double metres) { return static_cast<int64_t>(std::ceil(metres / kCell)) * kCell; }
+constexpr int64_t kCell = kGridMetres;
 
 // The cell of a position, as the encoders take it.
 int64_t CellOf(int64_t metres) {
@@ -410,9 +402,11 @@ ScenarioDraft WriteScenarioTexts(const SourceTrack& track, const CurveFit& fit,
       "where the source tags no platform; times from the speed profile, a minute's stop each");
   facts.defaulted.push_back(
       "train: 10 cars, braked mass 130 %, sand 100, clock 8:00:00, adhesion 100");
+  facts.chainage = ChainageFromPosts(track.milestones, facts.route_length);
   facts.defaulted.push_back(
-      "backgrounds at 1 m, a third and two thirds of the line; no kilometre "
-      "references; no signal repetition");
+      std::string("backgrounds at 1 m, a third and two thirds of the line; ") +
+      (facts.chainage.references.empty() ? "no kilometre references; " : "") +
+      "no signal repetition");
 
   Text line;
   line.Line(Preamble(
@@ -424,9 +418,13 @@ ScenarioDraft WriteScenarioTexts(const SourceTrack& track, const CurveFit& fit,
   line.Line("A draft: check the stations, speeds and signals before use.");
   line.Line("[generale]");
   line.Line(Format("lunghezza percorso,    %lld", static_cast<long long>(facts.route_length)));
-  line.Line("progressiva chilometrica uno,    0,    0,    0");
-  line.Line("progressiva chilometrica due,    0,    0,    0");
-  line.Line("progressiva chilometrica tre,    0,    0,    0");
+  const std::array<KmReference, 3> km = KmReferenceLines(facts.chainage.references);
+  const char* km_names[3] = {"uno", "due", "tre"};
+  for (int i = 0; i < 3; ++i) {
+    line.Line(Format("progressiva chilometrica %s,    %d,    %d,    %d", km_names[i],
+                     static_cast<int>(km[i][0]), static_cast<int>(km[i][1]),
+                     static_cast<int>(km[i][2])));
+  }
   line.Line("sfondo uno,    1");
   line.Line(
       Format("sfondo due,    %lld", static_cast<long long>(OnGrid(facts.route_length / 3.0))));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/chainage.h"
 #include "import/curve_fit.h"
 #include "import/local_projection.h"
 #include "import/source_track.h"
@@ -59,6 +60,7 @@ struct DraftFacts {
   std::vector<std::string> stations_left_out;  // "name: why"
   std::vector<TrackSpan> tunnels;              // as written (metres)
   std::vector<DraftSpeed> speeds;              // the speed profile as written
+  Chainage chainage;                           // the kilometre references written
   int gradient_records = 0;
   int signals_from_source = 0;
   int signals_drafted = 0;

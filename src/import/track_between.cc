@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "import/chainage.h"
 #include "import/geodesy.h"
 #include "import/station_names.h"
 
@@ -106,6 +107,19 @@ Status TrackBetween(const MapLine& line, const std::string& from, const std::str
   }
   std::stable_sort(track->stations.begin(), track->stations.end(),
                    [](const TrackStation& x, const TrackStation& y) { return x.along < y.along; });
+  for (const MapPost& post : line.posts) {
+    const LinePosition p = NearestOnLine(line.points, along, post.where);
+    if (p.off_track > kPostReachMetres || p.along < lo || p.along > hi) continue;
+    const std::optional<double> km = PostKilometres(post.position);
+    if (!km) {
+      track->notes.push_back("railway:position \"" + post.position + "\" (" + Where(post.where) +
+                             ") is no kilometre; left out");
+      continue;
+    }
+    track->milestones.push_back({std::clamp(along_track(p.along), 0.0, length), *km});
+  }
+  std::sort(track->milestones.begin(), track->milestones.end(),
+            [](const TrackMilestone& x, const TrackMilestone& y) { return x.along < y.along; });
   for (const BridgedGap& gap : line.gaps) {
     const double at = NearestOnLine(line.points, along, gap.where).along;
     if (at < lo || at > hi) continue;

@@ -20,11 +20,18 @@ struct MapPlace {
   GeoPoint where;
 };
 
+// A kilometre post a file gives: its chainage as tagged (railway:position).
+struct MapPost {
+  std::string position;
+  GeoPoint where;
+};
+
 // What a GeoJSON or GPX reader gives: one line of points in file order, the
-// named places, and what the reader assumed.
+// named places, the kilometre posts, and what the reader assumed.
 struct MapLine {
   std::vector<GeoPoint> points;
   std::vector<MapPlace> places;
+  std::vector<MapPost> posts;
   std::vector<BridgedGap> gaps;  // pieces joined across a gap (`along` is set later)
   std::vector<std::string> notes;
 };
@@ -34,7 +41,7 @@ inline constexpr double kMaxTrackMetres = 1000000;
 // A place farther than this from the line is not on the track.
 inline constexpr double kMaxOffTrackMetres = 100;
 
-// Fills `track` (points, along, stations, gaps, notes) with the part of
+// Fills `track` (points, along, stations, milestones, gaps, notes) with the part of
 // `line` between the places named `from` and `to`. Errors (Invalid, the
 // message without the file name): a name no place has (with the nearest
 // names), a place farther than kMaxOffTrackMetres from the line, the two at

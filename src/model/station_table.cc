@@ -1,5 +1,6 @@
 #include "model/station_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -130,6 +131,29 @@ bool ProgressiveOrdina(StationTable& table) {
     slot->end = *bumped;
   }
   return true;
+}
+
+std::array<KmReference, 3> KmReferencesBeforeOrdering(const std::array<KmReference, 3>& stored) {
+  const int slots[3] = {kSlotKmRefTre, kSlotKmRefDue, kSlotKmRefUno};
+  std::array<KmReference, 3> undone = stored;
+  for (KmReference& ref : undone) {
+    if (ref[2] == kRefBonusFlag && FitsLong(int64_t{ref[1]} - kRefBonus)) ref[1] -= kRefBonus;
+  }
+  std::array<int, 3> order = {0, 1, 2};
+  do {
+    StationTable trial;
+    for (int i = 0; i < 3; ++i)
+      WriteRef(trial.slots[slots[i]],
+               KmRef{undone[order[i]][0], undone[order[i]][1], undone[order[i]][2]});
+    if (!ProgressiveOrdina(trial)) continue;
+    bool same = true;
+    for (int i = 0; i < 3; ++i) {
+      const KmRef r = ReadRef(trial.slots[slots[i]]);
+      same = same && KmReference{r.first, r.second, r.third} == stored[i];
+    }
+    if (same) return {undone[order[0]], undone[order[1]], undone[order[2]]};
+  } while (std::next_permutation(order.begin(), order.end()));
+  return undone;
 }
 
 }  // namespace sc

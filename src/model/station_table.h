@@ -84,6 +84,17 @@ bool ComputeStationArea(StationRecord& station, int32_t length, bool first);
 // applies the +100 rule. Returns false when the 32-bit arithmetic overflows.
 bool ProgressiveOrdina(StationTable& table);
 
+// A kilometre reference: its first, second and third value.
+using KmReference = std::array<int32_t, 3>;
+
+// The references as a line description writes them, in slot order before
+// ordering (the "tre", "due" and "uno" lines), that ProgressiveOrdina turns
+// into `stored` (slots 81, 82, 83 after it): the +100 rule undone, then of
+// the six orders the first that gives `stored`, trying the stored order
+// first (so a text written in the order it is stored keeps that order). When
+// no order gives it, the stored order.
+std::array<KmReference, 3> KmReferencesBeforeOrdering(const std::array<KmReference, 3>& stored);
+
 }  // namespace sc
 
 #endif  // SC_MODEL_STATION_TABLE_H_

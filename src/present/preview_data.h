@@ -36,6 +36,10 @@ struct PreviewData {
   // The map data's credit (Windows-1252), shown with its track wherever it
   // is drawn; empty: the source asks none.
   std::string source_credit;
+  // Where north lies on the plan, degrees clockwise from its +y (up in the
+  // drawing): 0 unless the line description records where the plan lies on
+  // the map (an imported line).
+  double north_deg = 0;
 };
 
 // From the compiled files' bytes into `out`. `plan_bytes` nullopt: no route

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -363,11 +364,22 @@ void DrawScaleBar(Svg& svg, double scale, double y) {
   svg.Close();
 }
 
-void DrawNorthArrow(Svg& svg, double top) {
+// An arrow pointing north, `north_deg` clockwise from up; the letter N
+// stays upright beyond its tip.
+void DrawNorthArrow(Svg& svg, double top, double north_deg) {
   double x = kWidth - kRight - 15;
-  svg.out() +=
-      "<g class=\"north\"><path d=\"M" + Num(x) + " " + Num(top + 10) + " l-6 16 l6 -5 l6 5 Z\"/>";
-  svg.Text(x - 4, top + 8, "N", " font-weight=\"bold\"");
+  if (north_deg == 0) {
+    svg.out() += "<g class=\"north\"><path d=\"M" + Num(x) + " " + Num(top + 10) +
+                 " l-6 16 l6 -5 l6 5 Z\"/>";
+    svg.Text(x - 4, top + 8, "N", " font-weight=\"bold\"");
+    svg.Close();
+    return;
+  }
+  const double cy = top + 18, turn = north_deg * std::numbers::pi / 180;
+  svg.out() += "<g class=\"north\"><path transform=\"rotate(" + Num(north_deg) + " " + Num(x) +
+               " " + Num(cy) + ")\" d=\"M" + Num(x) + " " + Num(top + 10) +
+               " l-6 16 l6 -5 l6 5 Z\"/>";
+  svg.Text(x + 14 * std::sin(turn) - 4, cy - 14 * std::cos(turn) + 4, "N", " font-weight=\"bold\"");
   svg.Close();
 }
 
@@ -426,7 +438,7 @@ double DrawPlan(Svg& svg, const PreviewData& data, const PreviewObjects& objects
   PlanContext context{svg, points, n, map, LabelSpace{}};
   DrawPlanObjects(context, objects);
   svg.Close();
-  DrawNorthArrow(svg, top + 20);
+  DrawNorthArrow(svg, top + 20, data.north_deg);
   double lowest = top + 40;
   for (size_t i = 0; i < n; ++i) lowest = std::max(lowest, map.Y(points[i]));
   double bottom = lowest + 30;
