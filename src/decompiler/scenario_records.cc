@@ -356,14 +356,22 @@ TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int6
   d.l = static_cast<int32_t>(PositionOfCell(end) - int64_t{d.x});
   const int64_t board = s - kFirstBoardCells;
   d.f_ta = is_kind(board, kKindApproachBoard) && cells[static_cast<size_t>(board)].value_a == 1;
+  // A d_v that is not 0 numbers the approach boards' value_b too; one whose
+  // low 16 bits are 0 leaves 0 in the slowdown's own cells: the value before
+  // that wrap gives both.
+  if (d.f_ta && d.d_v == 0 && cells[static_cast<size_t>(board)].value_b == 1)
+    d.d_v = static_cast<int32_t>(kWrap16Step);
   return d;
 }
 
 // Each slowdown start's end cell, in start order: an end not taken by
 // another start, with the start's values, before the next start with those
-// values; else any end before the next start; else one with its values
-// before it (a slowdown written end first); else its own cell (a length
-// within the cell: the start overwrote its end).
+// values; for the starts left, one with its values before it (a slowdown
+// written end first); for those still left, any end before the next start
+// (the values of an end that has none); else its own cell (a length within
+// the cell: the start overwrote its end). Ends with a start's values go
+// first, so that an end written before its start is not taken by an
+// earlier start that lost its own.
 std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
                                   const std::vector<int64_t>& starts) {
   const int64_t n = static_cast<int64_t>(cells.size());
@@ -375,27 +383,32 @@ std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
   const auto free_end = [&](int64_t e) {
     return cells[static_cast<size_t>(e)].kind == kKindSlowdownEnd && !taken[static_cast<size_t>(e)];
   };
-  std::vector<int64_t> ends;
+  std::vector<int64_t> ends(starts.size(), -1);
+  const auto take = [&](size_t k, int64_t e) {
+    ends[k] = e;
+    taken[static_cast<size_t>(e)] = true;
+  };
   for (size_t k = 0; k < starts.size(); ++k) {
     const int64_t s = starts[k];
-    const int64_t next = k + 1 < starts.size() ? starts[k + 1] : n;
     int64_t next_same = n;
     for (size_t j = k + 1; j < starts.size() && next_same == n; ++j) {
       if (same(starts[j], s)) next_same = starts[j];
     }
-    int64_t end = -1;
-    for (int64_t e = s + 1; e < next_same && end < 0; ++e) {
-      if (free_end(e) && same(e, s)) end = e;
+    for (int64_t e = s + 1; e < next_same && ends[k] < 0; ++e) {
+      if (free_end(e) && same(e, s)) take(k, e);
     }
-    for (int64_t e = s + 1; e < next && end < 0; ++e) {
-      if (free_end(e)) end = e;
+  }
+  for (size_t k = 0; k < starts.size(); ++k) {
+    for (int64_t e = starts[k] - 1; e >= 0 && ends[k] < 0; --e) {
+      if (free_end(e) && same(e, starts[k])) take(k, e);
     }
-    for (int64_t e = s - 1; e >= 0 && end < 0; --e) {
-      if (free_end(e) && same(e, s)) end = e;
+  }
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const int64_t next = k + 1 < starts.size() ? starts[k + 1] : n;
+    for (int64_t e = starts[k] + 1; e < next && ends[k] < 0; ++e) {
+      if (free_end(e)) take(k, e);
     }
-    if (end < 0) end = s;
-    taken[static_cast<size_t>(end)] = true;
-    ends.push_back(end);
+    if (ends[k] < 0) take(k, starts[k]);
   }
   return ends;
 }
@@ -419,8 +432,10 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
   if (c - 2 >= 0) {
     const uint8_t mark = cells[static_cast<size_t>(c - 2)].countdown;
     const auto fits = [&](int64_t a) { return Low8(CountdownMarkOf(a, 1)) == mark; };
-    // The mark repeats every 128 aspects; 26 tens reach every residue.
-    constexpr int32_t kTensTried = 26;
+    // The mark repeats every 128 aspects, and ten times the aspect is even
+    // like the mark less 1: the shifts t with 5 t in each residue modulo 64
+    // are needed, so 32 tens each way reach every mark.
+    constexpr int32_t kTensTried = 32;
     for (int32_t t = 1; t <= kTensTried && !fits(aspect); ++t) {
       if (fits(int64_t{aspect} + 10 * t)) {
         aspect += 10 * t;

@@ -18,6 +18,11 @@ namespace sc {
 // previous one's end (it joins it).
 inline constexpr int32_t kJoinedType = 3;
 
+// A 16-bit field keeps a value's low 16 bits: a value and that value plus
+// this step are stored alike (the text writes the one not below 1 where the
+// stored 0 or negative value would mean something else).
+inline constexpr int64_t kWrap16Step = 65536;
+
 struct ProfilePoint {
   int32_t position = 0;
   int32_t value = 0;

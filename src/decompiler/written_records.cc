@@ -99,6 +99,7 @@ class Checker {
         continue;
       }
       if (Told(w)) continue;
+      if (CheckPositions(w)) continue;
       if (Named(w, "signal")) CheckSignal(w);
       if (Named(w, "slowdown")) CheckSlowdown(w);
       if (Named(w, "maximum-speed board")) CheckBoard(w);
@@ -117,6 +118,28 @@ class Checker {
     const int last = w.record->values.empty() ? first : w.Span(w.values.size() - 1).line + 1;
     for (int line = first; line <= last; ++line) {
       if (told_.count({*w.file, line})) return true;
+    }
+    return false;
+  }
+
+  // The grid keeps a position only as its 50 m cell: a position field
+  // whose cell stands at another metre than written is held at that metre
+  // (a signal written at 2810 m stands at 2800 m). True when told.
+  bool CheckPositions(const Written& w) {
+    const std::vector<FieldFormat>& fields = w.record->format->fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].cell == CellRule::kNone) continue;
+      const int64_t cell = CellByRule(fields[i].cell, w.values[i]);
+      if (!grid_.contains(cell)) continue;
+      const int64_t held = fields[i].cell == CellRule::kObject ? ObjectMetreOf(cell)
+                                                                : ProfileMetreOf(cell);
+      if (held == w.values[i]) continue;
+      Warn(WarningClass::kStoredValue, w.Place(w.Span(i)),
+           "the files hold " + std::to_string(held) + " m for this " + w.record->format->name +
+               "'s " + fields[i].name + " (written " + std::to_string(w.values[i]) +
+               " m): the grid keeps it as cell " + std::to_string(cell) +
+               ", one cell every 50 m; write " + std::to_string(held));
+      return true;
     }
     return false;
   }
@@ -227,13 +250,28 @@ class Checker {
     const BoardEncoded e =
         MemoIndicatoriVMax(scratch_, w.Long(0), w.Long(1), w.Long(2), w.Long(3), w.Short(4),
                            w.Long(5), w.Long(6), w.Long(7), w.Short(8));
-    const std::vector<int64_t> changed = ObjectCellsChanged(e);
-    if (e.code != kErrNone || changed.empty()) return;
+    std::vector<int64_t> changed = ObjectCellsChanged(e);
+    if (e.code != kErrNone) return;
     using B = LineRecords::Board;
-    TellObject(w, changed, HeldAt(line_.boards, w.values[0], &B::position, [](const B& b) {
-                 return std::vector<int64_t>{b.position, b.vas, b.vbs, b.vcs,     b.strisces,
-                                             b.vad,      b.vbd, b.vcd, b.strisced};
-               }));
+    const std::vector<int64_t>* held =
+        HeldAt(line_.boards, w.values[0], &B::position, [](const B& b) {
+          return std::vector<int64_t>{b.position, b.vas, b.vbs, b.vcs,     b.strisces,
+                                      b.vad,      b.vbd, b.vcd, b.strisced};
+        });
+    // The stripes are packed in tens (strisces x 10 + strisced): a count of
+    // 10 or more (or below 0) carries into the other side's. A speed pair is
+    // packed as one number that many pairs give: the written pair is kept
+    // where the cell holds its packing.
+    if (held && changed.empty()) {
+      constexpr size_t kPairs[3][2] = {{1, 5}, {2, 6}, {3, 7}};
+      for (const auto& [s, d] : kPairs) {
+        held_[s] = w.values[s];
+        held_[d] = w.values[d];
+      }
+      held_[0] = w.values[0];
+      if (held_ != w.values) changed.push_back(CellOf(w.values[0]));
+    }
+    TellObject(w, changed, held);
   }
 
   void CheckSign(const Written& w) {
