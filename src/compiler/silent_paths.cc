@@ -206,6 +206,18 @@ std::vector<SilentPath> MakeList() {
        "a position is kept as the grid cell it falls in: one between two cells' metres is held "
        "at that cell's metre (a signal at 2810 m stands at 2800 m)",
        kStored, "", true},
+      {"slowdown-length-cell", "slowdown", "written_records.cc CheckSlowdown",
+       "the end is kept as its grid cell: a length is held as the metres from the start's cell "
+       "to the end's (25 from 16100 m is held as 50)",
+       kStored, "", true},
+      {"station-time-seconds", "station", "written_records.cc CheckStationTime",
+       "hours, minutes and seconds are kept as one count of seconds: minutes or seconds beyond "
+       "59 or below 0 are held as another time (8 h 75 min as 9 h 15 min)",
+       kStored, "", true},
+      {"mountain-type-zero", "mountain", "written_records.cc CheckMountain",
+       "a range that is no tunnel, of a type whose low 8 bits are 0, stores 0 in its cells, as "
+       "where there is no range",
+       kNoEffect, "", true},
       {"free-marker-cell", "any object", "track_grid.h is_free",
        "an object placed on a tunnel marker (kind 11) replaces it", kRule,
        "kind 11 counts as free by definition"},

@@ -57,6 +57,21 @@ const Row kRows[] = {
      WarningClass::kStoredValue,
      63,
      43},
+    {"slowdown-length-cell",
+     {false, "rallentamento,   16100,   100,  250,", "rallentamento,   16100,   100,  25,"},
+     WarningClass::kStoredValue,
+     29,
+     33},
+    {"station-time-seconds",
+     {false, "8, 3, 0, Castelletto", "8, 75, 0, Castelletto"},
+     WarningClass::kStoredValue,
+     20,
+     64},
+    {"mountain-type-zero",
+     {true, "montagna,   1150,  1450,  12", "montagna,   1150,  1450,  0"},
+     WarningClass::kNoEffect,
+     44,
+     27},
     {"position-cell",
      {false, "segnale,    2800,", "segnale,    2810,"},
      WarningClass::kStoredValue,
@@ -253,7 +268,8 @@ TEST(WrittenRecordsTest, AVariantWithoutAWarningDecompilesToTheRecordsWritten) {
                      mostly(0, 9, 4)});
     });
     redraw(train, "rallentamento", [&] {
-      return values({5 * pick(2, 30), 50 * pick(2, 10), pick(0, 3), pick(0, 1), pick(0, 40)});
+      const int length = wild && pick(0, 1) == 0 ? pick(60, 500) : 50 * pick(2, 10);
+      return values({5 * pick(2, 30), length, pick(0, 3), pick(0, 1), pick(0, 40)});
     });
     ++variants;
     Compilation c;
