@@ -109,6 +109,21 @@ TEST(Decompile, RecordsWithAChoiceRoundTrip) {
       // their value_b as only a d_v other than 0 does.
       {"a slowdown's end written before its start, after one whose start overwrote its end", "",
        "rallentamento, 4100, 41, 20, 5, 0, 10\r\nrallentamento, 10400, 60, -75, 31, 1, 7\r\n"},
+      // Written before the stations: the second station's countdown marks
+      // (cells 198 to 201) and its end marker (cell 202) replace parts of
+      // them, so the decompiled text must write them before it too.
+      {"a signal whose countdown marks a station's replace", "",
+       "segnale, 10000, 2, 4, 1, 0, 0, 1, 3, 1, 0, 150\r\n"
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"},
+      {"signals and a slowdown under a station's end marker", "",
+       "segnale, 10050, 2, 4, 1, 0, 0, 1, 3, 1, 0, 150\r\n"
+       "rallentamento, 20050, 60, 300, 1, 1, 10\r\n"
+       "segnale, 30050, 1, 4, 1, 0, 0, 1, 3, 1, 0, 0\r\n"
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"
+       "stazione, 19850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, C\r\n"
+       "stazione, 29850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, D\r\n"},
       {"a slowdown whose d_v wraps to 0, with approach boards", "",
        "rallentamento, 10400, 100, 200, 1, 1, 65536\r\n"},
       {"abbattimento entries, zero and wrapped", "",

@@ -115,6 +115,49 @@ void Record(std::string& out, const char* record, const std::vector<FieldText>& 
   Line(out, RecordLine(r, r.keyword, values));
 }
 
+// The slowdown section with the slowdowns written before the stations, or
+// with the rest; none written when there are none (before the stations).
+void WriteSlowdowns(std::string& out, const TrainRecords& train, bool before_stations) {
+  const bool any = std::any_of(train.slowdowns.begin(), train.slowdowns.end(),
+                               [&](const auto& d) { return d.before_stations == before_stations; });
+  if (!any && before_stations) return;
+  Section(out, "slowdown");
+  for (const auto& d : train.slowdowns) {
+    if (d.before_stations != before_stations) continue;
+    Record(out, "slowdown",
+           {{"start", ",%8d", d.x},
+            {"speed", ",%6d", d.v},
+            {"length", ",%5d", d.l},
+            {"f_tt", ",%2d", d.f_tt},
+            {"f_ta", ",%3d", d.f_ta},
+            {"d_v", ",%4d", d.d_v}});
+  }
+}
+
+// The signal section with the signals written before the stations, or
+// with the rest; none written when there are none (before the stations).
+void WriteSignals(std::string& out, const TrainRecords& train, bool before_stations) {
+  const bool any = std::any_of(train.signals.begin(), train.signals.end(),
+                               [&](const auto& g) { return g.before_stations == before_stations; });
+  if (!any && before_stations) return;
+  Section(out, "signal");
+  for (const auto& g : train.signals) {
+    if (g.before_stations != before_stations) continue;
+    Record(out, "signal",
+           {{"position", ",%8d", g.position},
+            {"sx", ",%4d", g.sx},
+            {"s1", ",%2d", g.s1},
+            {"s2", ",%2d", g.s2},
+            {"s3", ",%3d", g.s3},
+            {"rapp", ",%2d", g.rapp},
+            {"dx", ",%5d", g.dx},
+            {"d1", ",%3d", g.d1},
+            {"d2", ",%d", g.d2},
+            {"d3", ",%d", g.d3},
+            {"tempo", ", %d", g.tempo}});
+  }
+}
+
 }  // namespace
 
 std::string LineDescriptionText(const std::string& preamble, const LineRecords& line) {
@@ -189,6 +232,10 @@ std::string TrainServiceText(const std::string& preamble, const TrainRecords& tr
   Section(out, "speed");
   for (const ProfilePoint& v : train.speeds)
     Record(out, "speed", {{"position", ",%8d", v.position}, {"speed", ",%6d", v.value}});
+  // Objects a station's end marker or countdown marks replaced come before
+  // the stations.
+  WriteSlowdowns(out, train, true);
+  WriteSignals(out, train, true);
   Section(out, "station");
   for (const auto& s : train.stations) {
     Record(out, "station",
@@ -210,31 +257,8 @@ std::string TrainServiceText(const std::string& preamble, const TrainRecords& tr
             {"seconds", ",%2d", s.seconds},
             {"name", ", ", 0, s.name}});
   }
-  Section(out, "slowdown");
-  for (const auto& d : train.slowdowns) {
-    Record(out, "slowdown",
-           {{"start", ",%8d", d.x},
-            {"speed", ",%6d", d.v},
-            {"length", ",%5d", d.l},
-            {"f_tt", ",%2d", d.f_tt},
-            {"f_ta", ",%3d", d.f_ta},
-            {"d_v", ",%4d", d.d_v}});
-  }
-  Section(out, "signal");
-  for (const auto& g : train.signals) {
-    Record(out, "signal",
-           {{"position", ",%8d", g.position},
-            {"sx", ",%4d", g.sx},
-            {"s1", ",%2d", g.s1},
-            {"s2", ",%2d", g.s2},
-            {"s3", ",%3d", g.s3},
-            {"rapp", ",%2d", g.rapp},
-            {"dx", ",%5d", g.dx},
-            {"d1", ",%3d", g.d1},
-            {"d2", ",%d", g.d2},
-            {"d3", ",%d", g.d3},
-            {"tempo", ", %d", g.tempo}});
-  }
+  WriteSlowdowns(out, train, false);
+  WriteSignals(out, train, false);
   if (!train.abbattimenti.empty()) {
     Section(out, "abbattimento");
     for (const ProfilePoint& a : train.abbattimenti)

@@ -32,6 +32,84 @@ void SplitTens(int32_t packed, int32_t* tens, int32_t* units) {
   *units = packed % 10;
 }
 
+// The aspect pair (sx x 3 + dx) of the signal in cell c, whose value_d
+// has `units` as its units: as many tens moved from rapp to the aspect as
+// it takes for its countdown marks (cells c - 2, c - 4, ...) to be held.
+struct SignalAspect {
+  int32_t shift = 0;  // the tens moved
+  int held = 0;       // how many of its marks the cells hold
+  int in_grid = 0;    // how many of its marks fall in the grid
+};
+SignalAspect FindSignalAspect(const std::vector<TrackCell>& cells, int64_t c, int32_t units) {
+  constexpr int kMarks = 4;
+  const auto marks_held = [&](int64_t a) {
+    int held = 0;
+    for (int k = 1; k <= kMarks; ++k) {
+      const int64_t at = c - 2 * k;
+      held += at >= 0 && cells[static_cast<size_t>(at)].countdown == Low8(CountdownMarkOf(a, k));
+    }
+    return held;
+  };
+  SignalAspect found;
+  for (int k = 1; k <= kMarks; ++k) found.in_grid += c - 2 * k >= 0;
+  // The mark repeats every 128 aspects, and ten times the aspect is even
+  // like the mark less k: the shifts t with 5 t in each residue modulo 64
+  // are needed, so 32 tens each way reach every mark. The shift nearest the
+  // units that the most marks agree with is taken (a mark a later signal or
+  // station replaced is outvoted by the others).
+  constexpr int32_t kTensTried = 32;
+  found.held = marks_held(units);
+  for (int32_t t = 1; t <= kTensTried && found.held < found.in_grid; ++t) {
+    for (const int32_t shift : {t, -t}) {
+      const int held = marks_held(int64_t{units} + 10 * shift);
+      if (held > found.held) {
+        found.held = held;
+        found.shift = shift;
+      }
+    }
+  }
+  return found;
+}
+
+// A signal a station's end marker replaced: the marker takes only kind and
+// value_a, so the signal's timing is left, and its countdown marks. Marks
+// count only where no signal standing within four marks after them could
+// have written them, and two are needed: one may match a station's by
+// chance.
+bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
+  const TrackCell& cell = cells[static_cast<size_t>(c)];
+  if (cell.kind != kKindStationEnd) return false;
+  if (cell.timing != 0) return true;
+  constexpr int kMarks = 4;
+  std::vector<TrackCell> unexplained(cells.begin(), cells.begin() + c + 1);
+  for (int k = 1; k <= kMarks; ++k) {
+    const int64_t at = c - 2 * k;
+    if (at < 0) break;
+    for (int j = 1; j <= kMarks; ++j) {
+      const int64_t from = at + 2 * j;
+      if (from != c && from < static_cast<int64_t>(cells.size()) &&
+          cells[static_cast<size_t>(from)].kind == kKindSignal)
+        unexplained[static_cast<size_t>(at)].countdown = 0;
+    }
+  }
+  int32_t tens = 0, units = 0;
+  SplitTens(cell.value_d, &tens, &units);
+  constexpr int kNeeded = 2;
+  return FindSignalAspect(unexplained, c, units).held >= kNeeded;
+}
+
+// A slowdown start a station's end marker replaced: the marker takes only
+// kind and value_a, so the start's d_v and f_tt are left, and its warning
+// board 24 cells before it holds the same d_v, with no start of its own.
+bool IsReplacedSlowdownStart(const std::vector<TrackCell>& cells, int64_t s) {
+  constexpr int64_t kWarningCells = 24;
+  const TrackCell& cell = cells[static_cast<size_t>(s)];
+  if (cell.kind != kKindStationEnd || s < kWarningCells) return false;
+  const TrackCell& warning = cells[static_cast<size_t>(s - kWarningCells)];
+  return warning.kind == kKindSlowdownWarning && warning.value_b == cell.value_b &&
+         !IsOverwrittenSignal(cells, s);
+}
+
 // The cells where a profile's runs begin, with their codes. The readers
 // write cells 0 to U - 3 from their records and tails; cell U - 2 only when a
 // record stands there; the last two cells never.
@@ -218,7 +296,8 @@ void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<Track
     // A station end marker replaces only kind and value_a: values left
     // beside it are those of an object it overwrote, given back by a board
     // there (the line's boards are placed before any station).
-    const bool overwritten = cell.kind == kKindStationEnd &&
+    const bool overwritten = cell.kind == kKindStationEnd && !IsOverwrittenSignal(cells, i) &&
+                             !IsReplacedSlowdownStart(cells, i) &&
                              (cell.value_b != 0 || cell.value_c != 0 || cell.value_d != 0);
     if (cell.kind == kKindMaxSpeedBoard || overwritten) {
       LineRecords::Board b{};
@@ -345,7 +424,11 @@ TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int6
   const int64_t n = static_cast<int64_t>(cells.size());
   TrainRecords::Slowdown d{};
   d.x = PositionOfCell(s);
-  d.v = start.value_a;
+  // A start a station's end marker replaced keeps its speed in its warning
+  // board alone.
+  const bool replaced = start.kind == kKindStationEnd;
+  d.v = replaced ? cells[static_cast<size_t>(s - kWarningCells)].value_a : start.value_a;
+  d.before_stations = replaced;
   d.f_tt = start.value_c;
   d.d_v = start.value_b;
   const auto is_kind = [&](int64_t i, uint8_t kind) {
@@ -429,23 +512,11 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
   SplitTens(cell.value_c, &g.s3, &g.d3);
   int32_t aspect = 0;
   SplitTens(cell.value_d, &g.rapp, &aspect);
-  if (c - 2 >= 0) {
-    const uint8_t mark = cells[static_cast<size_t>(c - 2)].countdown;
-    const auto fits = [&](int64_t a) { return Low8(CountdownMarkOf(a, 1)) == mark; };
-    // The mark repeats every 128 aspects, and ten times the aspect is even
-    // like the mark less 1: the shifts t with 5 t in each residue modulo 64
-    // are needed, so 32 tens each way reach every mark.
-    constexpr int32_t kTensTried = 32;
-    for (int32_t t = 1; t <= kTensTried && !fits(aspect); ++t) {
-      if (fits(int64_t{aspect} + 10 * t)) {
-        aspect += 10 * t;
-        g.rapp -= t;
-      } else if (fits(int64_t{aspect} - 10 * t)) {
-        aspect -= 10 * t;
-        g.rapp += t;
-      }
-    }
-  }
+  const SignalAspect found = FindSignalAspect(cells, c, aspect);
+  const int32_t best_shift = found.shift;
+  aspect += 10 * best_shift;
+  g.rapp -= best_shift;
+  g.before_stations = found.held < found.in_grid;
   if (cell.timing != 0) {
     g.sx = kTimedType;
     g.dx = aspect - 3 * kTimedType;
@@ -479,8 +550,13 @@ TrainRecords RecoverTrainRecords(const StationTable& stations,
   std::vector<int64_t> starts;
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const uint8_t kind = cells[static_cast<size_t>(i)].kind;
-    if (kind == kKindSlowdownStart) starts.push_back(i);
+    if (kind == kKindSlowdownStart || IsReplacedSlowdownStart(cells, i)) starts.push_back(i);
     if (kind == kKindSignal) train.signals.push_back(RecoverSignal(cells, i));
+    // Placed before the stations, whose end marker then replaces it.
+    if (IsOverwrittenSignal(cells, i)) {
+      train.signals.push_back(RecoverSignal(cells, i));
+      train.signals.back().before_stations = true;
+    }
   }
   const std::vector<int64_t> ends = SlowdownEnds(cells, starts);
   for (size_t k = 0; k < starts.size(); ++k)
