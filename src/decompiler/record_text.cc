@@ -115,46 +115,28 @@ void Record(std::string& out, const char* record, const std::vector<FieldText>& 
   Line(out, RecordLine(r, r.keyword, values));
 }
 
-// The slowdown section with the slowdowns written before the stations, or
-// with the rest; none written when there are none (before the stations).
-void WriteSlowdowns(std::string& out, const TrainRecords& train, bool before_stations) {
-  const bool any = std::any_of(train.slowdowns.begin(), train.slowdowns.end(),
-                               [&](const auto& d) { return d.before_stations == before_stations; });
-  if (!any && before_stations) return;
-  Section(out, "slowdown");
-  for (const auto& d : train.slowdowns) {
-    if (d.before_stations != before_stations) continue;
-    Record(out, "slowdown",
-           {{"start", ",%8d", d.x},
-            {"speed", ",%6d", d.v},
-            {"length", ",%5d", d.l},
-            {"f_tt", ",%2d", d.f_tt},
-            {"f_ta", ",%3d", d.f_ta},
-            {"d_v", ",%4d", d.d_v}});
-  }
+std::vector<FieldText> SlowdownFields(const TrainRecords::Slowdown& d) {
+  return {{"start", ",%8d", d.x},   {"speed", ",%6d", d.v}, {"length", ",%5d", d.l},
+          {"f_tt", ",%2d", d.f_tt}, {"f_ta", ",%3d", d.f_ta}, {"d_v", ",%4d", d.d_v}};
 }
 
-// The signal section with the signals written before the stations, or
-// with the rest; none written when there are none (before the stations).
-void WriteSignals(std::string& out, const TrainRecords& train, bool before_stations) {
-  const bool any = std::any_of(train.signals.begin(), train.signals.end(),
-                               [&](const auto& g) { return g.before_stations == before_stations; });
-  if (!any && before_stations) return;
-  Section(out, "signal");
-  for (const auto& g : train.signals) {
-    if (g.before_stations != before_stations) continue;
-    Record(out, "signal",
-           {{"position", ",%8d", g.position},
-            {"sx", ",%4d", g.sx},
-            {"s1", ",%2d", g.s1},
-            {"s2", ",%2d", g.s2},
-            {"s3", ",%3d", g.s3},
-            {"rapp", ",%2d", g.rapp},
-            {"dx", ",%5d", g.dx},
-            {"d1", ",%3d", g.d1},
-            {"d2", ",%d", g.d2},
-            {"d3", ",%d", g.d3},
-            {"tempo", ", %d", g.tempo}});
+std::vector<FieldText> SignalFields(const TrainRecords::Signal& g) {
+  return {{"position", ",%8d", g.position}, {"sx", ",%4d", g.sx},   {"s1", ",%2d", g.s1},
+          {"s2", ",%2d", g.s2},             {"s3", ",%3d", g.s3},   {"rapp", ",%2d", g.rapp},
+          {"dx", ",%5d", g.dx},             {"d1", ",%3d", g.d1},   {"d2", ",%d", g.d2},
+          {"d3", ",%d", g.d3},              {"tempo", ", %d", g.tempo}};
+}
+
+// A section of objects a station may replace: those written before the
+// stations, or the rest. Before the stations, nothing when there are none.
+template <typename Object>
+void WriteObjects(std::string& out, const char* record, const std::vector<Object>& objects,
+                  bool before_stations, std::vector<FieldText> (*fields)(const Object&)) {
+  const auto here = [&](const Object& o) { return o.before_stations == before_stations; };
+  if (before_stations && std::none_of(objects.begin(), objects.end(), here)) return;
+  Section(out, record);
+  for (const Object& o : objects) {
+    if (here(o)) Record(out, record, fields(o));
   }
 }
 
@@ -234,8 +216,8 @@ std::string TrainServiceText(const std::string& preamble, const TrainRecords& tr
     Record(out, "speed", {{"position", ",%8d", v.position}, {"speed", ",%6d", v.value}});
   // Objects a station's end marker or countdown marks replaced come before
   // the stations.
-  WriteSlowdowns(out, train, true);
-  WriteSignals(out, train, true);
+  WriteObjects(out, "slowdown", train.slowdowns, true, SlowdownFields);
+  WriteObjects(out, "signal", train.signals, true, SignalFields);
   Section(out, "station");
   for (const auto& s : train.stations) {
     Record(out, "station",
@@ -257,8 +239,8 @@ std::string TrainServiceText(const std::string& preamble, const TrainRecords& tr
             {"seconds", ",%2d", s.seconds},
             {"name", ", ", 0, s.name}});
   }
-  WriteSlowdowns(out, train, false);
-  WriteSignals(out, train, false);
+  WriteObjects(out, "slowdown", train.slowdowns, false, SlowdownFields);
+  WriteObjects(out, "signal", train.signals, false, SignalFields);
   if (!train.abbattimenti.empty()) {
     Section(out, "abbattimento");
     for (const ProfilePoint& a : train.abbattimenti)
