@@ -124,6 +124,11 @@ TEST(Decompile, RecordsWithAChoiceRoundTrip) {
        "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"
        "stazione, 19850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, C\r\n"
        "stazione, 29850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, D\r\n"},
+      {"a sign under a station's end marker, between two others",
+       "cartello_indicatore, 5000, FIRST\r\ncartello_indicatore, 10050, LOST\r\n"
+       "cartello_indicatore, 2000, LAST\r\n",
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"},
       {"a slowdown whose d_v wraps to 0, with approach boards", "",
        "rallentamento, 10400, 100, 200, 1, 1, 65536\r\n"},
       {"abbattimento entries, zero and wrapped", "",

@@ -288,9 +288,49 @@ void SplitBoardSpeeds(int16_t packed, int32_t* s, int32_t* d) {
   *d = static_cast<int32_t>(5 * (int64_t{packed} - 20 * q));
 }
 
+// The signs' slots (80 down, in file order) with their cells: each cell of
+// kind 14 with the slot it points at, and each sign a station's end marker
+// replaced (its cell lost, its text left in a slot of the signs' block that
+// holds nothing else) with a station end marker's cell no other object
+// left values in, in position order.
+std::vector<std::pair<int32_t, int64_t>> SignSlots(const StationTable& stations,
+                                                   const std::vector<TrackCell>& cells) {
+  std::vector<std::pair<int32_t, int64_t>> signs;
+  std::vector<bool> pointed(kStationSlots, false);
+  for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
+    const TrackCell cell = ObjectCell(cells, i);
+    if (cell.kind != kKindSign) continue;
+    signs.emplace_back(cell.value_a, i);
+    if (cell.value_a >= 0 && cell.value_a < kStationSlots)
+      pointed[static_cast<size_t>(cell.value_a)] = true;
+  }
+  std::vector<int64_t> free_markers;
+  for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
+    const TrackCell cell = ObjectCell(cells, i);
+    if (cell.kind == kKindStationEnd && cell.value_b == 0 && cell.value_c == 0 &&
+        cell.value_d == 0 && cell.timing == 0 && !IsOverwrittenSignal(cells, i) &&
+        !IsReplacedSlowdownStart(cells, i))
+      free_markers.push_back(i);
+  }
+  size_t next_marker = 0;
+  for (int32_t slot = kFirstSignSlot; slot >= 1; --slot) {
+    if (pointed[static_cast<size_t>(slot)]) continue;
+    StationRecord text_only;
+    text_only.name = stations.slots[static_cast<size_t>(slot)].name;
+    if (text_only.name.empty() || !(stations.slots[static_cast<size_t>(slot)] == text_only) ||
+        next_marker == free_markers.size())
+      break;
+    signs.emplace_back(slot, free_markers[next_marker++]);
+  }
+  // Signs take the slots from 80 down in file order: written in slot order,
+  // which is position order for every file the compiler wrote.
+  std::stable_sort(signs.begin(), signs.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  return signs;
+}
+
 void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<TrackCell>& cells,
                            LineRecords* line) {
-  std::vector<std::pair<int32_t, int64_t>> sign_cells;  // slot, cell
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const TrackCell cell = ObjectCell(cells, i);
     // A station end marker replaces only kind and value_a: values left
@@ -307,15 +347,9 @@ void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<Track
       SplitBoardSpeeds(cell.value_c, &b.vcs, &b.vcd);
       SplitTens(cell.value_d, &b.strisces, &b.strisced);
       line->boards.push_back(b);
-    } else if (cell.kind == kKindSign) {
-      sign_cells.emplace_back(cell.value_a, i);
     }
   }
-  // Signs take the slots from 80 down in file order: written in slot order,
-  // which is position order for every file the compiler wrote.
-  std::stable_sort(sign_cells.begin(), sign_cells.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [slot, cell] : sign_cells) {
+  for (const auto& [slot, cell] : SignSlots(stations, cells)) {
     const std::string text =
         slot >= 0 && slot < kStationSlots ? stations.slots[static_cast<size_t>(slot)].name : "";
     line->signs.push_back({PositionOfCell(cell), text});
@@ -376,9 +410,8 @@ int32_t ExtensionFlag(const StationRecord& stored, int32_t length, bool first) {
 void RecoverStations(const StationTable& table, const std::vector<TrackCell>& cells,
                      TrainRecords* train) {
   int32_t lowest_sign = kFirstSignSlot + 1;
-  for (const TrackCell& cell : cells) {
-    if (cell.kind == kKindSign && cell.value_a >= 1 && cell.value_a <= kFirstSignSlot)
-      lowest_sign = std::min<int32_t>(lowest_sign, cell.value_a);
+  for (const auto& [slot, cell] : SignSlots(table, cells)) {
+    if (slot >= 1 && slot <= kFirstSignSlot) lowest_sign = std::min<int32_t>(lowest_sign, slot);
   }
   int32_t last = 0;
   for (int32_t slot = 1; slot < lowest_sign; ++slot) {
