@@ -80,8 +80,11 @@ bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
   const TrackCell& cell = cells[static_cast<size_t>(c)];
   if (cell.kind != kKindStationEnd) return false;
   if (cell.timing != 0) return true;
+  // The cells of its marks and its own, the marks another signal could
+  // have written cleared.
   constexpr int kMarks = 4;
-  std::vector<TrackCell> unexplained(cells.begin(), cells.begin() + c + 1);
+  const int64_t first = std::max<int64_t>(c - 2 * kMarks, 0);
+  std::vector<TrackCell> unexplained(cells.begin() + first, cells.begin() + c + 1);
   for (int k = 1; k <= kMarks; ++k) {
     const int64_t at = c - 2 * k;
     if (at < 0) break;
@@ -89,13 +92,13 @@ bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
       const int64_t from = at + 2 * j;
       if (from != c && from < static_cast<int64_t>(cells.size()) &&
           cells[static_cast<size_t>(from)].kind == kKindSignal)
-        unexplained[static_cast<size_t>(at)].countdown = 0;
+        unexplained[static_cast<size_t>(at - first)].countdown = 0;
     }
   }
   int32_t tens = 0, units = 0;
   SplitTens(cell.value_d, &tens, &units);
   constexpr int kNeeded = 2;
-  return FindSignalAspect(unexplained, c, units).held >= kNeeded;
+  return FindSignalAspect(unexplained, c - first, units).held >= kNeeded;
 }
 
 // A slowdown start a station's end marker replaced: the marker takes only
