@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <iostream>
+#include <random>
+#include <string>
 
 #include "decompiler/round_trip.h"
 #include "maximum_route.h"
@@ -38,6 +40,86 @@ TEST(DecompileRoundTrip, EveryCorpusInputThatCompiles) {
   std::cout << "round trip: " << compiled << " compiles without an error code from " << inputs
             << " corpus inputs (each with and without the route plan)\n";
   EXPECT_GT(compiled, 0);
+}
+
+// Records whose values the compiled fields cut or wrap (16 and 8 bits, the
+// countdown marks, d_v and abbattimento values of whole wraps, mountain
+// types beyond a byte) and values near each limit, in scenarios drawn from
+// a fixed seed: every one that compiles without an error code must
+// decompile to texts that give its bytes back, the values before each wrap
+// written where the stored one would give other bytes.
+TEST(DecompileRoundTrip, RecordsWithValuesThatWrap) {
+  std::mt19937 random(20261212);
+  const auto pick = [&](int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+  const int64_t kEdges[] = {32767, 32768, 65535, 65536, 131072, -32768, -32769, -65536,
+                            255,   256,   -1,    0,     1,      100,    101,    356};
+  const auto value = [&]() -> int64_t {
+    switch (pick(0, 3)) {
+      case 0:
+        return pick(-40000, 40000);
+      case 1:
+        return pick(INT32_MIN, INT32_MAX);
+      case 2:
+        return pick(-300, 300);
+      default:
+        return kEdges[pick(0, std::size(kEdges) - 1)];
+    }
+  };
+  const auto list = [&](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += ", " + std::to_string(value());
+    return out;
+  };
+  int compiled = 0;
+  for (int scenario = 0; scenario < 150; ++scenario) {
+    std::string line = "[generale]\r\nlunghezza percorso, 40000\r\n";
+    std::string train = "[generale]\r\n";
+    for (int64_t at = 2000 + pick(0, 6) * 50; at < 38000; at += 700 * pick(1, 8)) {
+      const std::string p = std::to_string(at);
+      switch (pick(0, 6)) {
+        case 0:
+          train += "segnale, " + p + list(10) + "\r\n";
+          break;
+        case 1:
+          line += "indicatori_vmax, " + p + ", " + std::to_string(value() % 5000) + list(2) +
+                  ", " + std::to_string(pick(-32768, 32767)) + ", " +
+                  std::to_string(value() % 7000) + list(2) + ", " +
+                  std::to_string(pick(-50, 50)) + "\r\n";
+          break;
+        case 2:
+          train += "rallentamento, " + p + ", " + std::to_string(pick(-32768, 32767)) + ", " +
+                   std::to_string(pick(-100, 400)) + ", " + std::to_string(pick(-50, 50)) + ", " +
+                   std::to_string(pick(0, 2)) + ", " + std::to_string(value()) + "\r\n";
+          break;
+        case 3:
+          train += "abbattimento, " + p + ", " + std::to_string(value()) + "\r\n";
+          break;
+        case 4:
+          line += "montagna, " + p + ", " + std::to_string(at + pick(-100, 600)) + ", " +
+                  std::to_string(value()) + "\r\n";
+          break;
+        case 5:
+          line += "pendenza, " + p + ", " + std::to_string(value() % 100000) + "\r\n";
+          break;
+        default:
+          train += "aderenza, " + p + ", " + std::to_string(value()) + "\r\nvelocita, " + p +
+                   ", " + std::to_string(pick(0, 1277)) + "\r\n";
+      }
+    }
+    line += "[fine]\r\n";
+    train += "[fine]\r\n";
+    RunState state;
+    state.line_name = "W";
+    state.train_number = "1";
+    state.compile_flag = scenario % 2;
+    const std::optional<CompiledBytes> files = CompileToBytes(line, train, state);
+    if (!files) continue;
+    ++compiled;
+    EXPECT_EQ(CheckRoundTrip(*files), "") << line << train;
+  }
+  EXPECT_GT(compiled, 50);
 }
 
 TEST(DecompileRoundTrip, MaximumRoute) {

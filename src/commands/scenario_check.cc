@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "commands/text_lines.h"
 #include "compiler/compile.h"
+#include "compiler/record_format.h"
 #include "compiler/record_reader.h"
 #include "compiler/train_reader.h"
 #include "platform/env.h"
@@ -16,8 +19,11 @@ namespace sc {
 namespace {
 
 // Stands in for a train file that is not there, so the line description
-// can be checked alone.
-constexpr const char* kEmptyTrain = "[generale]\r\n[fine]\r\n";
+// can be checked alone: its first section marker and its last.
+std::string EmptyTrain() {
+  const std::vector<const char*>& sections = SectionMarkers(ScenarioFile::kTrain);
+  return std::string(sections.front()) + "\r\n" + sections.back() + "\r\n";
+}
 
 // A text of the pair with its lines found once.
 struct IndexedText {
@@ -132,7 +138,7 @@ void PrepareCheck(const ScenarioText& line, const std::optional<ScenarioText>& t
     job.state().line_name = name;
     job.state().train_number = number;
   }
-  job.SetTexts(line.bytes, train ? train->bytes : std::string(kEmptyTrain));
+  job.SetTexts(line.bytes, train ? train->bytes : EmptyTrain());
 }
 
 std::vector<Diagnostic> CheckScenario(const ScenarioText& line,

@@ -41,7 +41,8 @@ constexpr struct {
      "stands beside values it did not write (an object it overwrote), with a first pair of 0."},
     {"sign",
      "at the start of its cell, in the order of their slots (position order); a text "
-     "with a comma, or blanks at its ends, in double quotes."},
+     "with a comma, or blanks at its ends, in double quotes. A sign a station's end marker "
+     "replaced (its text alone left in its slot) at a station end marker's cell."},
     {"braked mass", "always written."},
     {"cars", "always written."},
     {"speed",
@@ -55,10 +56,14 @@ constexpr struct {
     {"signal",
      "at the start of its cell; each value as tens and units; the aspect (sx × 3 + dx) from the "
      "units of the fourth value, or as the countdown marks say, split into sx and dx (sx = 2 when "
-     "a timing is stored); a timing of 1 to 100 is written 256 higher; tempo 0 when sx is not 2."},
+     "a timing is stored); a timing of 1 to 100 is written 256 higher; tempo 0 when sx is not 2. "
+     "Before the stations when a station's countdown marks or end marker replaced some of it, "
+     "its aspect then from the marks most of its own agree with."},
     {"slowdown",
      "at the start of its start cell (1501 m for a warning at the start cell 31); the length to "
-     "the start of the end cell; approach boards (1) when they are stored."},
+     "the start of the end cell; approach boards (1) when they are stored; a d_v of 65536 when "
+     "its cells hold 0 but its approach boards are numbered. Before the stations when a "
+     "station's end marker replaced its start (the speed then from its warning board)."},
     {"abbattimento",
      "only for marker cells that the finalisation does not place by itself; a value below 1 "
      "written 65536 higher."},

@@ -8,6 +8,7 @@
 
 #include "compiler/field_reader.h"
 #include "compiler/input_limits.h"
+#include "compiler/record_format.h"
 #include "compiler/record_reader.h"
 #include "model/encoders.h"
 #include "model/rounding.h"
@@ -127,7 +128,7 @@ bool LineReader::FindHeader() {
   for (;;) {
     std::string field = in_.ReadText();
     if (in_.AtEnd()) return false;
-    if (ContainsIgnoringCase(field, "[generale]")) return true;
+    if (ContainsIgnoringCase(field, SectionMarkers(ScenarioFile::kLine).front())) return true;
   }
 }
 

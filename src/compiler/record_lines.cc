@@ -70,7 +70,7 @@ class Annotator {
   bool FindGeneral() {
     while (!in_.AtEnd()) {
       FieldSpan f = in_.ReadText();
-      bool general = ContainsIgnoringCase(f.text, "[generale]");
+      bool general = ContainsIgnoringCase(f.text, SectionMarkers(out_.file).front());
       if (in_.AtEnd()) {
         Add(std::move(f), FieldRole::kLast);
         return false;

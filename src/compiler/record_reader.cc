@@ -266,7 +266,8 @@ bool RecordReader::NextKeyword(int dash_skips, bool end_in_skips, KeywordTests t
       sink_.Warn(WarningClass::kLastField, keyword_,
                  Quoted(*field) +
                      " is the last field of the file: it is read but never processed; "
-                     "end the file with a line after it (for example \"[fine]\")");
+                     "end the file with a line after it (for example \"" +
+                     SectionMarkers(ScenarioFile::kLine).back() + "\")");
     }
     return false;
   }

@@ -123,6 +123,12 @@ std::vector<SilentPath> MakeList() {
        "the marker never displaces an object and counts as free"},
       {"board-packing", "maximum-speed board", "line_reader.cc WarnBoardStored",
        "packed speeds are rounded and cut to 16 bits, the stripes cut to 16 bits", kStored, ""},
+      {"board-speed-pair", "maximum-speed board", "encoders.cc MemoIndicatoriVMax",
+       "a category's two speeds are kept as one number, d / 5 + s x 20: pairs giving the same "
+       "number are the same to the files (165 with 20, 164 with 120)",
+       kRule,
+       "the format packs each pair so; the built-in scenario's own pairs (120 with 115) carry "
+       "the right speed into the left one's count"},
       // Train and service file.
       {"speed-behind", "speed", "train_reader.cc Velocity",
        "a speed whose cell is not beyond where the profile stands fills one cell with the previous "
@@ -189,9 +195,29 @@ std::vector<SilentPath> MakeList() {
        "an aspect value of 10 or more (or below 0) carries into its neighbour in the packed "
        "tens (d1 13 with s1 3 is held as s1 4, d1 3; dx 3 as sx one higher)",
        kStored, "", true},
+      {"board-stripes-carry", "maximum-speed board", "written_records.cc CheckBoard",
+       "a stripe count of 10 or more (or below 0) carries into the other side's in the packed "
+       "tens (strisced 12 with strisces 0 is held as strisces 1, strisced 2)",
+       kStored, "", true},
       {"mountain-overlap", "mountain", "written_records.cc CheckMountain",
        "a range placed over an earlier one replaces its type in the cells they share", kOverwrite,
        "", true},
+      {"position-cell", "any record with a position", "written_records.cc CheckPositions",
+       "a position is kept as the grid cell it falls in: one between two cells' metres is held "
+       "at that cell's metre (a signal at 2810 m stands at 2800 m)",
+       kStored, "", true},
+      {"slowdown-length-cell", "slowdown", "written_records.cc CheckSlowdown",
+       "the end is kept as its grid cell: a length is held as the metres from the start's cell "
+       "to the end's (25 from 16100 m is held as 50)",
+       kStored, "", true},
+      {"station-time-seconds", "station", "written_records.cc CheckStationTime",
+       "hours, minutes and seconds are kept as one count of seconds: minutes or seconds beyond "
+       "59 or below 0 are held as another time (8 h 75 min as 9 h 15 min)",
+       kStored, "", true},
+      {"mountain-type-zero", "mountain", "written_records.cc CheckMountain",
+       "a range that is no tunnel, of a type whose low 8 bits are 0, stores 0 in its cells, as "
+       "where there is no range",
+       kNoEffect, "", true},
       {"free-marker-cell", "any object", "track_grid.h is_free",
        "an object placed on a tunnel marker (kind 11) replaces it", kRule,
        "kind 11 counts as free by definition"},

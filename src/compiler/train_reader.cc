@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "compiler/field_reader.h"
+#include "compiler/record_format.h"
 #include "compiler/record_reader.h"
 #include "model/encoders.h"
 #include "model/rounding.h"
@@ -133,7 +134,7 @@ TrainReadResult TrainReader::Run() {
 // "[generale]"; without one the whole file is skipped.
 void TrainReader::FindGeneral() {
   while (!in_.AtEnd()) {
-    if (ContainsIgnoringCase(in_.ReadText(), "[generale]")) return;
+    if (ContainsIgnoringCase(in_.ReadText(), SectionMarkers(ScenarioFile::kTrain).front())) return;
   }
   if (sink_.wants(WarningClass::kNoEffect)) {
     sink_.Warn(WarningClass::kNoEffect, {name_, 1, 1, 0},

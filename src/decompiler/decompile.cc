@@ -64,7 +64,6 @@ std::vector<size_t> MissingMarkers(const std::vector<TrackCell>& stored, const T
 
 bool AddAbbattimenti(const std::vector<TrackCell>& stored, const TrackGrid& built,
                      TrainRecords* train) {
-  constexpr int64_t kWrap = 65536;  // a value is stored as its low 16 bits
   bool added = false;
   for (const size_t i : MissingMarkers(stored, built)) {
     const TrackCell& want = stored[i];
@@ -73,7 +72,7 @@ bool AddAbbattimenti(const std::vector<TrackCell>& stored, const TrackGrid& buil
                                     [&](const ProfilePoint& a) { return a.position == position; });
     if (listed) continue;
     int64_t value = 0;
-    if (want.kind == kKindMarker) value = want.value_a > 0 ? want.value_a : want.value_a + kWrap;
+    if (want.kind == kKindMarker) value = want.value_a > 0 ? want.value_a : want.value_a + kWrap16Step;
     train->abbattimenti.push_back({position, static_cast<int32_t>(value)});
     added = true;
   }

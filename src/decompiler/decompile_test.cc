@@ -97,9 +97,40 @@ TEST(Decompile, RecordsWithAChoiceRoundTrip) {
        // Stored as 100 and 101 (8 bits): read back as 356, and as 101.
        "segnale, 15000, 2, 1, 1, 1, 1, 1, 1, 1, 1, 356\r\n"
        "segnale, 16000, 2, 1, 1, 1, 1, 1, 1, 1, 1, 357\r\n"},
+      {"signals whose aspects are found only 27 to 32 tens away from value_d's units", "",
+       "segnale, 17400, 208, -35, 256, 1490302423, 98280395, 1, 899171751, -39885, 1220642700, "
+       "-39356\r\n"
+       "segnale, 37700, 1589181516, 65, -39793, 581414431, -27994, 19375, -668198711, 165, "
+       "-32768, -1339860980\r\n"},
       {"slowdowns with and without boards, one past 1500 m in cell 31", "",
        "rallentamento, 16100, 100, 250, 1, 1, 10\r\nrallentamento, 1510, 30, 100, 0, 1, 0\r\n"
        "rallentamento, 26000, 140, 400, 2, 0, -3\r\n"},
+      // Its own cells hold 0 like a d_v of 0, its approach boards number
+      // their value_b as only a d_v other than 0 does.
+      {"a slowdown's end written before its start, after one whose start overwrote its end", "",
+       "rallentamento, 4100, 41, 20, 5, 0, 10\r\nrallentamento, 10400, 60, -75, 31, 1, 7\r\n"},
+      // Written before the stations: the second station's countdown marks
+      // (cells 198 to 201) and its end marker (cell 202) replace parts of
+      // them, so the decompiled text must write them before it too.
+      {"a signal whose countdown marks a station's replace", "",
+       "segnale, 10000, 2, 4, 1, 0, 0, 1, 3, 1, 0, 150\r\n"
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"},
+      {"signals and a slowdown under a station's end marker", "",
+       "segnale, 10050, 2, 4, 1, 0, 0, 1, 3, 1, 0, 150\r\n"
+       "rallentamento, 20050, 60, 300, 1, 1, 10\r\n"
+       "segnale, 30050, 1, 4, 1, 0, 0, 1, 3, 1, 0, 0\r\n"
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"
+       "stazione, 19850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, C\r\n"
+       "stazione, 29850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, D\r\n"},
+      {"a sign under a station's end marker, between two others",
+       "cartello_indicatore, 5000, FIRST\r\ncartello_indicatore, 10050, LOST\r\n"
+       "cartello_indicatore, 2000, LAST\r\n",
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"},
+      {"a slowdown whose d_v wraps to 0, with approach boards", "",
+       "rallentamento, 10400, 100, 200, 1, 1, 65536\r\n"},
       {"abbattimento entries, zero and wrapped", "",
        "abbattimento, 5000, 5\r\nabbattimento, 6000, 0\r\nabbattimento, 7000, 70000\r\n"},
       {"stations of every area rule, names with commas and blanks", "",

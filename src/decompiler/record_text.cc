@@ -1,7 +1,9 @@
 #include "decompiler/record_text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "compiler/record_format.h"
 #include "model/route_plan.h"
@@ -51,8 +53,7 @@ std::string PreambleText(const std::vector<std::string>& lines) {
 
 namespace {
 
-// A record's keyword as the record table gives it, and its section marker.
-const char* Keyword(const char* record) { return RecordNamed(record).keyword; }
+// A record's section marker as the record table gives it.
 void Section(std::string& out, const char* record) {
   Line(out, RecordSection(RecordNamed(record)));
 }
@@ -75,82 +76,175 @@ std::string RepetitionKeyword(int codes) {
 
 }  // namespace
 
+namespace {
+
+// One field of a record as written: the record table's field name, its
+// column (the separator before it and a printf layout of the number; for a
+// text field, the separator alone) and its value.
+struct FieldText {
+  const char* field;
+  const char* layout;
+  int32_t number = 0;
+  std::string text = {};
+};
+
+// A record's line: the keyword, then every field in the record table's
+// order, each with the value given under its name (a field given none is
+// left empty).
+std::string RecordLine(const RecordFormat& record, const std::string& keyword,
+                       const std::vector<FieldText>& values) {
+  std::string line = keyword;
+  for (const FieldFormat& field : record.fields) {
+    const auto it = std::find_if(values.begin(), values.end(), [&](const FieldText& v) {
+      return std::string_view(v.field) == field.name;
+    });
+    if (it == values.end()) {
+      line += ",";
+    } else if (field.type == FieldType::kText) {
+      line += it->layout + TextField(it->text);
+    } else {
+      line += Format(it->layout, it->number);
+    }
+  }
+  return line;
+}
+
+// A record written with its table keyword.
+void Record(std::string& out, const char* record, const std::vector<FieldText>& values) {
+  const RecordFormat& r = RecordNamed(record);
+  Line(out, RecordLine(r, r.keyword, values));
+}
+
+std::vector<FieldText> SlowdownFields(const TrainRecords::Slowdown& d) {
+  return {{"start", ",%8d", d.x},   {"speed", ",%6d", d.v}, {"length", ",%5d", d.l},
+          {"f_tt", ",%2d", d.f_tt}, {"f_ta", ",%3d", d.f_ta}, {"d_v", ",%4d", d.d_v}};
+}
+
+std::vector<FieldText> SignalFields(const TrainRecords::Signal& g) {
+  return {{"position", ",%8d", g.position}, {"sx", ",%4d", g.sx},   {"s1", ",%2d", g.s1},
+          {"s2", ",%2d", g.s2},             {"s3", ",%3d", g.s3},   {"rapp", ",%2d", g.rapp},
+          {"dx", ",%5d", g.dx},             {"d1", ",%3d", g.d1},   {"d2", ",%d", g.d2},
+          {"d3", ",%d", g.d3},              {"tempo", ", %d", g.tempo}};
+}
+
+// A section of objects a station may replace: those written before the
+// stations, or the rest. Before the stations, nothing when there are none.
+template <typename Object>
+void WriteObjects(std::string& out, const char* record, const std::vector<Object>& objects,
+                  bool before_stations, std::vector<FieldText> (*fields)(const Object&)) {
+  const auto here = [&](const Object& o) { return o.before_stations == before_stations; };
+  if (before_stations && std::none_of(objects.begin(), objects.end(), here)) return;
+  Section(out, record);
+  for (const Object& o : objects) {
+    if (here(o)) Record(out, record, fields(o));
+  }
+}
+
+}  // namespace
+
 std::string LineDescriptionText(const std::string& preamble, const LineRecords& line) {
   const std::vector<const char*>& sections = SectionMarkers(ScenarioFile::kLine);
+  constexpr const char* kHead = ",    %d";
+  constexpr const char* kBody = ",  %d";
   std::string out = preamble;
   Line(out, sections.front());
-  Line(out, Format("%s,    %d", Keyword("route length"), line.route_length));
+  Record(out, "route length", {{"length", kHead, line.route_length}});
   const char* km_records[] = {"kilometre reference 1", "kilometre reference 2",
                               "kilometre reference 3"};
   for (int i = 0; i < 3; ++i) {
     const auto& km = line.km_references[static_cast<size_t>(i)];
-    Line(out, Format("%s,    %d,    %d,    %d", Keyword(km_records[i]), km[0], km[1], km[2]));
+    Record(out, km_records[i],
+           {{"start", kHead, km[0]}, {"end", kHead, km[1]}, {"position", kHead, km[2]}});
   }
-  Line(out, Format("%s,    %d", Keyword("background 1"), line.background_uno));
-  Line(out, Format("%s,    %d", Keyword("background 2"), line.background_due));
-  Line(out, Format("%s,    %d", Keyword("background 3"), line.background_tre));
-  Line(out, Format("%s,    %d,    %d", RepetitionKeyword(line.repetition_codes).c_str(),
-                   line.repetition_first, line.repetition_last));
+  Record(out, "background 1", {{"position", kHead, line.background_uno}});
+  Record(out, "background 2", {{"position", kHead, line.background_due}});
+  Record(out, "background 3", {{"position", kHead, line.background_tre}});
+  const RecordFormat& repetition = RecordNamed("signal repetition");
+  Line(out, RecordLine(repetition, RepetitionKeyword(line.repetition_codes),
+                       {{"first", kHead, line.repetition_first},
+                        {"last", kHead, line.repetition_last}}));
   Section(out, "curve");
   for (const RecoveredCurve& c : line.curves) {
-    Line(out, Format("%s,  %d,  %d", CurveKeyword(c).c_str(), c.start, c.length));
+    Line(out, RecordLine(RecordNamed("curve"), CurveKeyword(c),
+                         {{"start", kBody, c.start}, {"length", kBody, c.length}}));
   }
   Section(out, "gradient");
   for (const ProfilePoint& g : line.gradients)
-    Line(out, Format("%s,  %d,  %d", Keyword("gradient"), g.position, g.value));
+    Record(out, "gradient", {{"position", kBody, g.position}, {"value", kBody, g.value}});
   Section(out, "mountain");
-  for (const auto& m : line.mountains)
-    Line(out, Format("%s,   %d,  %d,  %d", Keyword("mountain"), m.start, m.end, m.type));
+  for (const auto& m : line.mountains) {
+    Record(out, "mountain",
+           {{"start", ",   %d", m.start}, {"end", kBody, m.end}, {"type", kBody, m.type}});
+  }
   Section(out, "maximum-speed board");
   for (const auto& b : line.boards) {
-    Line(out,
-         Format("%s,  %d,  %d,  %d,  %d,  %d,  %d,  %d,  %d,  %d", Keyword("maximum-speed board"),
-                b.position, b.vas, b.vbs, b.vcs, b.strisces, b.vad, b.vbd, b.vcd, b.strisced));
+    Record(out, "maximum-speed board",
+           {{"position", kBody, b.position},
+            {"vas", kBody, b.vas},
+            {"vbs", kBody, b.vbs},
+            {"vcs", kBody, b.vcs},
+            {"strisces", kBody, b.strisces},
+            {"vad", kBody, b.vad},
+            {"vbd", kBody, b.vbd},
+            {"vcd", kBody, b.vcd},
+            {"strisced", kBody, b.strisced}});
   }
   Section(out, "sign");
   for (const auto& s : line.signs)
-    Line(out, Format("%s,  %d,   ", Keyword("sign"), s.position) + TextField(s.text));
+    Record(out, "sign", {{"position", kBody, s.position}, {"text", ",   ", 0, s.text}});
   Line(out, sections.back());
   return out;
 }
 
 std::string TrainServiceText(const std::string& preamble, const TrainRecords& train) {
   const std::vector<const char*>& sections = SectionMarkers(ScenarioFile::kTrain);
+  constexpr const char* kHead = ",    %d";
   std::string out = preamble;
   Line(out, sections.front());
-  Line(out, Format("%s,    %d", Keyword("cars"), train.cars));
-  Line(out, Format("%s,    %d", Keyword("braked mass"), train.braked_mass));
-  Line(out, Format("%s,    %d", Keyword("sand"), train.sand));
-  Line(out, Format("%s,    %d,    %d,    %d", Keyword("clock"), train.clock_hours,
-                   train.clock_minutes, train.clock_seconds));
+  Record(out, "cars", {{"count", kHead, train.cars}});
+  Record(out, "braked mass", {{"percentage", kHead, train.braked_mass}});
+  Record(out, "sand", {{"quantity", kHead, train.sand}});
+  Record(out, "clock",
+         {{"hours", kHead, train.clock_hours},
+          {"minutes", kHead, train.clock_minutes},
+          {"seconds", kHead, train.clock_seconds}});
   Section(out, "adhesion");
   for (const ProfilePoint& a : train.adhesions)
-    Line(out, Format("%s,%4d,%7d", Keyword("adhesion"), a.position, a.value));
+    Record(out, "adhesion", {{"position", ",%4d", a.position}, {"value", ",%7d", a.value}});
   Section(out, "speed");
   for (const ProfilePoint& v : train.speeds)
-    Line(out, Format("%s,%8d,%6d", Keyword("speed"), v.position, v.value));
+    Record(out, "speed", {{"position", ",%8d", v.position}, {"speed", ",%6d", v.value}});
+  // Objects a station's end marker or countdown marks replaced come before
+  // the stations.
+  WriteObjects(out, "slowdown", train.slowdowns, true, SlowdownFields);
+  WriteObjects(out, "signal", train.signals, true, SignalFields);
   Section(out, "station");
   for (const auto& s : train.stations) {
-    Line(out, Format("%s,%8d,%3d,%5d,%3d,%2d,%2d,%3d,%d,%d,%3d,%d,%d,%5d,%4d,%2d,%2d, ",
-                     Keyword("station"), s.position, s.kind, s.length, s.byte_1, s.byte_5, s.byte_4,
-                     s.word_1, s.word_2, s.byte_2, s.word_3, s.word_4, s.word_5, s.byte_3, s.hours,
-                     s.minutes, s.seconds) +
-                  TextField(s.name));
+    Record(out, "station",
+           {{"position", ",%8d", s.position},
+            {"kind", ",%3d", s.kind},
+            {"length", ",%5d", s.length},
+            {"byte_1", ",%3d", s.byte_1},
+            {"byte_5", ",%2d", s.byte_5},
+            {"byte_4", ",%2d", s.byte_4},
+            {"word_1", ",%3d", s.word_1},
+            {"word_2", ",%d", s.word_2},
+            {"byte_2", ",%d", s.byte_2},
+            {"word_3", ",%3d", s.word_3},
+            {"word_4", ",%d", s.word_4},
+            {"word_5", ",%d", s.word_5},
+            {"byte_3", ",%5d", s.byte_3},
+            {"hours", ",%4d", s.hours},
+            {"minutes", ",%2d", s.minutes},
+            {"seconds", ",%2d", s.seconds},
+            {"name", ", ", 0, s.name}});
   }
-  Section(out, "slowdown");
-  for (const auto& d : train.slowdowns) {
-    Line(out, Format("%s,%8d,%6d,%5d,%2d,%3d,%4d", Keyword("slowdown"), d.x, d.v, d.l, d.f_tt,
-                     d.f_ta, d.d_v));
-  }
-  Section(out, "signal");
-  for (const auto& g : train.signals) {
-    Line(out, Format("%s,%8d,%4d,%2d,%2d,%3d,%2d,%5d,%3d,%d,%d, %d", Keyword("signal"), g.position,
-                     g.sx, g.s1, g.s2, g.s3, g.rapp, g.dx, g.d1, g.d2, g.d3, g.tempo));
-  }
+  WriteObjects(out, "slowdown", train.slowdowns, false, SlowdownFields);
+  WriteObjects(out, "signal", train.signals, false, SignalFields);
   if (!train.abbattimenti.empty()) {
     Section(out, "abbattimento");
     for (const ProfilePoint& a : train.abbattimenti)
-      Line(out, Format("%s,%8d,%6d", Keyword("abbattimento"), a.position, a.value));
+      Record(out, "abbattimento", {{"position", ",%8d", a.position}, {"value", ",%6d", a.value}});
   }
   // The section before the end, which the built-in scenario leaves empty.
   Line(out, sections[sections.size() - 2]);

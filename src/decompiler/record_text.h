@@ -1,6 +1,9 @@
 // The two text descriptions written from recovered records, in the layout of
 // the built-in scenario's files: its sections in its order, one record a
-// line, numbers in its columns, Windows-1252 with CR LF.
+// line, numbers in its columns, Windows-1252 with CR LF. Each record's
+// keyword, section and the order of its fields come from the record table
+// the readers read with (compiler/record_format.h); each value is given
+// under its field's name there.
 #ifndef SC_DECOMPILER_RECORD_TEXT_H_
 #define SC_DECOMPILER_RECORD_TEXT_H_
 

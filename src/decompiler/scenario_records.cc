@@ -32,6 +32,87 @@ void SplitTens(int32_t packed, int32_t* tens, int32_t* units) {
   *units = packed % 10;
 }
 
+// The aspect pair (sx x 3 + dx) of the signal in cell c, whose value_d
+// has `units` as its units: as many tens moved from rapp to the aspect as
+// it takes for its countdown marks (cells c - 2, c - 4, ...) to be held.
+struct SignalAspect {
+  int32_t shift = 0;  // the tens moved
+  int held = 0;       // how many of its marks the cells hold
+  int in_grid = 0;    // how many of its marks fall in the grid
+};
+SignalAspect FindSignalAspect(const std::vector<TrackCell>& cells, int64_t c, int32_t units) {
+  constexpr int kMarks = 4;
+  const auto marks_held = [&](int64_t a) {
+    int held = 0;
+    for (int k = 1; k <= kMarks; ++k) {
+      const int64_t at = c - 2 * k;
+      held += at >= 0 && cells[static_cast<size_t>(at)].countdown == Low8(CountdownMarkOf(a, k));
+    }
+    return held;
+  };
+  SignalAspect found;
+  for (int k = 1; k <= kMarks; ++k) found.in_grid += c - 2 * k >= 0;
+  // The mark repeats every 128 aspects, and ten times the aspect is even
+  // like the mark less k: the shifts t with 5 t in each residue modulo 64
+  // are needed, so 32 tens each way reach every mark. The shift nearest the
+  // units that the most marks agree with is taken (a mark a later signal or
+  // station replaced is outvoted by the others).
+  constexpr int32_t kTensTried = 32;
+  found.held = marks_held(units);
+  for (int32_t t = 1; t <= kTensTried && found.held < found.in_grid; ++t) {
+    for (const int32_t shift : {t, -t}) {
+      const int held = marks_held(int64_t{units} + 10 * shift);
+      if (held > found.held) {
+        found.held = held;
+        found.shift = shift;
+      }
+    }
+  }
+  return found;
+}
+
+// A signal a station's end marker replaced: the marker takes only kind and
+// value_a, so the signal's timing is left, and its countdown marks. Marks
+// count only where no signal standing within four marks after them could
+// have written them, and two are needed: one may match a station's by
+// chance.
+bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
+  const TrackCell& cell = cells[static_cast<size_t>(c)];
+  if (cell.kind != kKindStationEnd) return false;
+  if (cell.timing != 0) return true;
+  // The cells of its marks and its own, the marks another signal could
+  // have written cleared.
+  constexpr int kMarks = 4;
+  const int64_t first = std::max<int64_t>(c - 2 * kMarks, 0);
+  std::vector<TrackCell> unexplained(cells.begin() + first, cells.begin() + c + 1);
+  for (int k = 1; k <= kMarks; ++k) {
+    const int64_t at = c - 2 * k;
+    if (at < 0) break;
+    for (int j = 1; j <= kMarks; ++j) {
+      const int64_t from = at + 2 * j;
+      if (from != c && from < static_cast<int64_t>(cells.size()) &&
+          cells[static_cast<size_t>(from)].kind == kKindSignal)
+        unexplained[static_cast<size_t>(at - first)].countdown = 0;
+    }
+  }
+  int32_t tens = 0, units = 0;
+  SplitTens(cell.value_d, &tens, &units);
+  constexpr int kNeeded = 2;
+  return FindSignalAspect(unexplained, c - first, units).held >= kNeeded;
+}
+
+// A slowdown start a station's end marker replaced: the marker takes only
+// kind and value_a, so the start's d_v and f_tt are left, and its warning
+// board 24 cells before it holds the same d_v, with no start of its own.
+bool IsReplacedSlowdownStart(const std::vector<TrackCell>& cells, int64_t s) {
+  constexpr int64_t kWarningCells = 24;
+  const TrackCell& cell = cells[static_cast<size_t>(s)];
+  if (cell.kind != kKindStationEnd || s < kWarningCells) return false;
+  const TrackCell& warning = cells[static_cast<size_t>(s - kWarningCells)];
+  return warning.kind == kKindSlowdownWarning && warning.value_b == cell.value_b &&
+         !IsOverwrittenSignal(cells, s);
+}
+
 // The cells where a profile's runs begin, with their codes. The readers
 // write cells 0 to U - 3 from their records and tails; cell U - 2 only when a
 // record stands there; the last two cells never.
@@ -184,15 +265,56 @@ void SplitBoardSpeeds(int16_t packed, int32_t* s, int32_t* d) {
   *d = static_cast<int32_t>(5 * (int64_t{packed} - 20 * q));
 }
 
+// The signs' slots (80 down, in file order) with their cells: each cell of
+// kind 14 with the slot it points at, and each sign a station's end marker
+// replaced (its cell lost, its text left in a slot of the signs' block that
+// holds nothing else) with a station end marker's cell no other object
+// left values in, in position order.
+std::vector<std::pair<int32_t, int64_t>> SignSlots(const StationTable& stations,
+                                                   const std::vector<TrackCell>& cells) {
+  std::vector<std::pair<int32_t, int64_t>> signs;
+  std::vector<bool> pointed(kStationSlots, false);
+  for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
+    const TrackCell cell = ObjectCell(cells, i);
+    if (cell.kind != kKindSign) continue;
+    signs.emplace_back(cell.value_a, i);
+    if (cell.value_a >= 0 && cell.value_a < kStationSlots)
+      pointed[static_cast<size_t>(cell.value_a)] = true;
+  }
+  std::vector<int64_t> free_markers;
+  for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
+    const TrackCell cell = ObjectCell(cells, i);
+    if (cell.kind == kKindStationEnd && cell.value_b == 0 && cell.value_c == 0 &&
+        cell.value_d == 0 && cell.timing == 0 && !IsOverwrittenSignal(cells, i) &&
+        !IsReplacedSlowdownStart(cells, i))
+      free_markers.push_back(i);
+  }
+  size_t next_marker = 0;
+  for (int32_t slot = kFirstSignSlot; slot >= 1; --slot) {
+    if (pointed[static_cast<size_t>(slot)]) continue;
+    StationRecord text_only;
+    text_only.name = stations.slots[static_cast<size_t>(slot)].name;
+    if (text_only.name.empty() || !(stations.slots[static_cast<size_t>(slot)] == text_only) ||
+        next_marker == free_markers.size())
+      break;
+    signs.emplace_back(slot, free_markers[next_marker++]);
+  }
+  // Signs take the slots from 80 down in file order: written in slot order,
+  // which is position order for every file the compiler wrote.
+  std::stable_sort(signs.begin(), signs.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  return signs;
+}
+
 void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<TrackCell>& cells,
                            LineRecords* line) {
-  std::vector<std::pair<int32_t, int64_t>> sign_cells;  // slot, cell
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const TrackCell cell = ObjectCell(cells, i);
     // A station end marker replaces only kind and value_a: values left
     // beside it are those of an object it overwrote, given back by a board
     // there (the line's boards are placed before any station).
-    const bool overwritten = cell.kind == kKindStationEnd &&
+    const bool overwritten = cell.kind == kKindStationEnd && !IsOverwrittenSignal(cells, i) &&
+                             !IsReplacedSlowdownStart(cells, i) &&
                              (cell.value_b != 0 || cell.value_c != 0 || cell.value_d != 0);
     if (cell.kind == kKindMaxSpeedBoard || overwritten) {
       LineRecords::Board b{};
@@ -202,15 +324,9 @@ void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<Track
       SplitBoardSpeeds(cell.value_c, &b.vcs, &b.vcd);
       SplitTens(cell.value_d, &b.strisces, &b.strisced);
       line->boards.push_back(b);
-    } else if (cell.kind == kKindSign) {
-      sign_cells.emplace_back(cell.value_a, i);
     }
   }
-  // Signs take the slots from 80 down in file order: written in slot order,
-  // which is position order for every file the compiler wrote.
-  std::stable_sort(sign_cells.begin(), sign_cells.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [slot, cell] : sign_cells) {
+  for (const auto& [slot, cell] : SignSlots(stations, cells)) {
     const std::string text =
         slot >= 0 && slot < kStationSlots ? stations.slots[static_cast<size_t>(slot)].name : "";
     line->signs.push_back({PositionOfCell(cell), text});
@@ -271,9 +387,8 @@ int32_t ExtensionFlag(const StationRecord& stored, int32_t length, bool first) {
 void RecoverStations(const StationTable& table, const std::vector<TrackCell>& cells,
                      TrainRecords* train) {
   int32_t lowest_sign = kFirstSignSlot + 1;
-  for (const TrackCell& cell : cells) {
-    if (cell.kind == kKindSign && cell.value_a >= 1 && cell.value_a <= kFirstSignSlot)
-      lowest_sign = std::min<int32_t>(lowest_sign, cell.value_a);
+  for (const auto& [slot, cell] : SignSlots(table, cells)) {
+    if (slot >= 1 && slot <= kFirstSignSlot) lowest_sign = std::min<int32_t>(lowest_sign, slot);
   }
   int32_t last = 0;
   for (int32_t slot = 1; slot < lowest_sign; ++slot) {
@@ -319,7 +434,11 @@ TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int6
   const int64_t n = static_cast<int64_t>(cells.size());
   TrainRecords::Slowdown d{};
   d.x = PositionOfCell(s);
-  d.v = start.value_a;
+  // A start a station's end marker replaced keeps its speed in its warning
+  // board alone.
+  const bool replaced = start.kind == kKindStationEnd;
+  d.v = replaced ? cells[static_cast<size_t>(s - kWarningCells)].value_a : start.value_a;
+  d.before_stations = replaced;
   d.f_tt = start.value_c;
   d.d_v = start.value_b;
   const auto is_kind = [&](int64_t i, uint8_t kind) {
@@ -330,14 +449,22 @@ TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int6
   d.l = static_cast<int32_t>(PositionOfCell(end) - int64_t{d.x});
   const int64_t board = s - kFirstBoardCells;
   d.f_ta = is_kind(board, kKindApproachBoard) && cells[static_cast<size_t>(board)].value_a == 1;
+  // A d_v that is not 0 numbers the approach boards' value_b too; one whose
+  // low 16 bits are 0 leaves 0 in the slowdown's own cells: the value before
+  // that wrap gives both.
+  if (d.f_ta && d.d_v == 0 && cells[static_cast<size_t>(board)].value_b == 1)
+    d.d_v = static_cast<int32_t>(kWrap16Step);
   return d;
 }
 
 // Each slowdown start's end cell, in start order: an end not taken by
 // another start, with the start's values, before the next start with those
-// values; else any end before the next start; else one with its values
-// before it (a slowdown written end first); else its own cell (a length
-// within the cell: the start overwrote its end).
+// values; for the starts left, one with its values before it (a slowdown
+// written end first); for those still left, any end before the next start
+// (the values of an end that has none); else its own cell (a length within
+// the cell: the start overwrote its end). Ends with a start's values go
+// first, so that an end written before its start is not taken by an
+// earlier start that lost its own.
 std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
                                   const std::vector<int64_t>& starts) {
   const int64_t n = static_cast<int64_t>(cells.size());
@@ -349,27 +476,32 @@ std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
   const auto free_end = [&](int64_t e) {
     return cells[static_cast<size_t>(e)].kind == kKindSlowdownEnd && !taken[static_cast<size_t>(e)];
   };
-  std::vector<int64_t> ends;
+  std::vector<int64_t> ends(starts.size(), -1);
+  const auto take = [&](size_t k, int64_t e) {
+    ends[k] = e;
+    taken[static_cast<size_t>(e)] = true;
+  };
   for (size_t k = 0; k < starts.size(); ++k) {
     const int64_t s = starts[k];
-    const int64_t next = k + 1 < starts.size() ? starts[k + 1] : n;
     int64_t next_same = n;
     for (size_t j = k + 1; j < starts.size() && next_same == n; ++j) {
       if (same(starts[j], s)) next_same = starts[j];
     }
-    int64_t end = -1;
-    for (int64_t e = s + 1; e < next_same && end < 0; ++e) {
-      if (free_end(e) && same(e, s)) end = e;
+    for (int64_t e = s + 1; e < next_same && ends[k] < 0; ++e) {
+      if (free_end(e) && same(e, s)) take(k, e);
     }
-    for (int64_t e = s + 1; e < next && end < 0; ++e) {
-      if (free_end(e)) end = e;
+  }
+  for (size_t k = 0; k < starts.size(); ++k) {
+    for (int64_t e = starts[k] - 1; e >= 0 && ends[k] < 0; --e) {
+      if (free_end(e) && same(e, starts[k])) take(k, e);
     }
-    for (int64_t e = s - 1; e >= 0 && end < 0; --e) {
-      if (free_end(e) && same(e, s)) end = e;
+  }
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const int64_t next = k + 1 < starts.size() ? starts[k + 1] : n;
+    for (int64_t e = starts[k] + 1; e < next && ends[k] < 0; ++e) {
+      if (free_end(e)) take(k, e);
     }
-    if (end < 0) end = s;
-    taken[static_cast<size_t>(end)] = true;
-    ends.push_back(end);
+    if (ends[k] < 0) take(k, starts[k]);
   }
   return ends;
 }
@@ -390,21 +522,11 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
   SplitTens(cell.value_c, &g.s3, &g.d3);
   int32_t aspect = 0;
   SplitTens(cell.value_d, &g.rapp, &aspect);
-  if (c - 2 >= 0) {
-    const uint8_t mark = cells[static_cast<size_t>(c - 2)].countdown;
-    const auto fits = [&](int64_t a) { return Low8(CountdownMarkOf(a, 1)) == mark; };
-    // The mark repeats every 128 aspects; 26 tens reach every residue.
-    constexpr int32_t kTensTried = 26;
-    for (int32_t t = 1; t <= kTensTried && !fits(aspect); ++t) {
-      if (fits(int64_t{aspect} + 10 * t)) {
-        aspect += 10 * t;
-        g.rapp -= t;
-      } else if (fits(int64_t{aspect} - 10 * t)) {
-        aspect -= 10 * t;
-        g.rapp += t;
-      }
-    }
-  }
+  const SignalAspect found = FindSignalAspect(cells, c, aspect);
+  const int32_t best_shift = found.shift;
+  aspect += 10 * best_shift;
+  g.rapp -= best_shift;
+  g.before_stations = found.held < found.in_grid;
   if (cell.timing != 0) {
     g.sx = kTimedType;
     g.dx = aspect - 3 * kTimedType;
@@ -438,8 +560,13 @@ TrainRecords RecoverTrainRecords(const StationTable& stations,
   std::vector<int64_t> starts;
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const uint8_t kind = cells[static_cast<size_t>(i)].kind;
-    if (kind == kKindSlowdownStart) starts.push_back(i);
+    if (kind == kKindSlowdownStart || IsReplacedSlowdownStart(cells, i)) starts.push_back(i);
     if (kind == kKindSignal) train.signals.push_back(RecoverSignal(cells, i));
+    // Placed before the stations, whose end marker then replaces it.
+    if (IsOverwrittenSignal(cells, i)) {
+      train.signals.push_back(RecoverSignal(cells, i));
+      train.signals.back().before_stations = true;
+    }
   }
   const std::vector<int64_t> ends = SlowdownEnds(cells, starts);
   for (size_t k = 0; k < starts.size(); ++k)

@@ -18,6 +18,11 @@ namespace sc {
 // previous one's end (it joins it).
 inline constexpr int32_t kJoinedType = 3;
 
+// A 16-bit field keeps a value's low 16 bits: a value and that value plus
+// this step are stored alike (the text writes the one not below 1 where the
+// stored 0 or negative value would mean something else).
+inline constexpr int64_t kWrap16Step = 65536;
+
 struct ProfilePoint {
   int32_t position = 0;
   int32_t value = 0;
@@ -63,10 +68,16 @@ struct TrainRecords {
   std::vector<Station> stations;
   struct Slowdown {
     int32_t x, v, l, f_tt, f_ta, d_v;
+    // Its start is held under a station's end marker: it is written before
+    // the stations, so that the marker comes later.
+    bool before_stations = false;
   };
   std::vector<Slowdown> slowdowns;
   struct Signal {
     int32_t position, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo;
+    // Some of its countdown marks hold another signal's or a station's: it
+    // is written before the stations, so that those writers come later.
+    bool before_stations = false;
   };
   std::vector<Signal> signals;
   std::vector<ProfilePoint> abbattimenti;  // position, value

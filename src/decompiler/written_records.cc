@@ -95,10 +95,11 @@ class Checker {
       // A mountain range joins the ones before it: every range is placed
       // again in order, told or not.
       if (Named(w, "mountain")) {
-        CheckMountain(w);
+        if (!CheckMountain(w) && !Told(w)) CheckPositions(w);
         continue;
       }
       if (Told(w)) continue;
+      if (CheckPositions(w)) continue;
       if (Named(w, "signal")) CheckSignal(w);
       if (Named(w, "slowdown")) CheckSlowdown(w);
       if (Named(w, "maximum-speed board")) CheckBoard(w);
@@ -117,6 +118,28 @@ class Checker {
     const int last = w.record->values.empty() ? first : w.Span(w.values.size() - 1).line + 1;
     for (int line = first; line <= last; ++line) {
       if (told_.count({*w.file, line})) return true;
+    }
+    return false;
+  }
+
+  // The grid keeps a position only as its 50 m cell: a position field
+  // whose cell stands at another metre than written is held at that metre
+  // (a signal written at 2810 m stands at 2800 m). True when told.
+  bool CheckPositions(const Written& w) {
+    const std::vector<FieldFormat>& fields = w.record->format->fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].cell == CellRule::kNone) continue;
+      const int64_t cell = CellByRule(fields[i].cell, w.values[i]);
+      if (!grid_.contains(cell)) continue;
+      const int64_t held = fields[i].cell == CellRule::kObject ? ObjectMetreOf(cell)
+                                                                : ProfileMetreOf(cell);
+      if (held == w.values[i]) continue;
+      Warn(WarningClass::kStoredValue, w.Place(w.Span(i)),
+           "the files hold " + std::to_string(held) + " m for this " + w.record->format->name +
+               "'s " + fields[i].name + " (written " + std::to_string(w.values[i]) +
+               " m): the grid keeps it as cell " + std::to_string(cell) +
+               ", one cell every 50 m; write " + std::to_string(held));
+      return true;
     }
     return false;
   }
@@ -215,25 +238,52 @@ class Checker {
   void CheckSlowdown(const Written& w) {
     const SlowdownEncoded e = MemoRallentamento(scratch_, w.Long(0), w.Short(1), w.Long(2),
                                                 w.Short(3), w.Long(4), w.Long(5));
-    const std::vector<int64_t> changed = ObjectCellsChanged(e);
-    if (e.code != kErrNone || changed.empty()) return;
+    std::vector<int64_t> changed = ObjectCellsChanged(e);
+    if (e.code != kErrNone) return;
     using D = TrainRecords::Slowdown;
-    TellObject(w, changed, HeldAt(train_.slowdowns, w.values[0], &D::x, [](const D& d) {
-                 return std::vector<int64_t>{d.x, d.v, d.l, d.f_tt, d.f_ta, d.d_v};
-               }));
+    const std::vector<int64_t>* held =
+        HeldAt(train_.slowdowns, w.values[0], &D::x, [](const D& d) {
+          return std::vector<int64_t>{d.x, d.v, d.l, d.f_tt, d.f_ta, d.d_v};
+        });
+    // The end is kept as its cell, so a length is held as the metres from
+    // the start's cell to the end's; f_ta says only whether there are
+    // approach boards.
+    if (held && changed.empty()) {
+      constexpr size_t kFta = 4;
+      std::vector<int64_t> written = w.values;
+      written[kFta] = written[kFta] != 0 ? 1 : 0;
+      held_[0] = written[0];
+      if (held_ != written) changed.push_back(CellOf(w.values[0]));
+    }
+    TellObject(w, changed, held);
   }
 
   void CheckBoard(const Written& w) {
     const BoardEncoded e =
         MemoIndicatoriVMax(scratch_, w.Long(0), w.Long(1), w.Long(2), w.Long(3), w.Short(4),
                            w.Long(5), w.Long(6), w.Long(7), w.Short(8));
-    const std::vector<int64_t> changed = ObjectCellsChanged(e);
-    if (e.code != kErrNone || changed.empty()) return;
+    std::vector<int64_t> changed = ObjectCellsChanged(e);
+    if (e.code != kErrNone) return;
     using B = LineRecords::Board;
-    TellObject(w, changed, HeldAt(line_.boards, w.values[0], &B::position, [](const B& b) {
-                 return std::vector<int64_t>{b.position, b.vas, b.vbs, b.vcs,     b.strisces,
-                                             b.vad,      b.vbd, b.vcd, b.strisced};
-               }));
+    const std::vector<int64_t>* held =
+        HeldAt(line_.boards, w.values[0], &B::position, [](const B& b) {
+          return std::vector<int64_t>{b.position, b.vas, b.vbs, b.vcs,     b.strisces,
+                                      b.vad,      b.vbd, b.vcd, b.strisced};
+        });
+    // The stripes are packed in tens (strisces x 10 + strisced): a count of
+    // 10 or more (or below 0) carries into the other side's. A speed pair is
+    // packed as one number that many pairs give: the written pair is kept
+    // where the cell holds its packing.
+    if (held && changed.empty()) {
+      constexpr size_t kPairs[3][2] = {{1, 5}, {2, 6}, {3, 7}};
+      for (const auto& [s, d] : kPairs) {
+        held_[s] = w.values[s];
+        held_[d] = w.values[d];
+      }
+      held_[0] = w.values[0];
+      if (held_ != w.values) changed.push_back(CellOf(w.values[0]));
+    }
+    TellObject(w, changed, held);
   }
 
   void CheckSign(const Written& w) {
@@ -287,6 +337,30 @@ class Checker {
                " (written " + std::to_string(w.values[i]) + ", slot " + std::to_string(slot) + ")");
       return;
     }
+    CheckStationTime(w, slot, held);
+  }
+
+  // The departure time is kept as one count of seconds: hours, minutes and
+  // seconds are held as the decompiler splits it again.
+  void CheckStationTime(const Written& w, int slot, const StationRecord& held) {
+    // The decompiler's stations are slots 1 up.
+    if (slot < 1 || static_cast<size_t>(slot) > train_.stations.size()) return;
+    const TrainRecords::Station* station = &train_.stations[static_cast<size_t>(slot) - 1];
+    const std::vector<FieldFormat>& fields = w.record->format->fields;
+    const std::pair<const char*, int64_t> parts[] = {
+        {"hours", station->hours}, {"minutes", station->minutes}, {"seconds", station->seconds}};
+    for (const auto& [name, value] : parts) {
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (std::string(fields[i].name) != name || w.values[i] == value) continue;
+        Warn(WarningClass::kStoredValue, w.Place(w.Span(i)),
+             "the files hold " + std::to_string(value) + " for this station's " + name +
+                 " (written " + std::to_string(w.values[i]) + "): the time is kept as " +
+                 std::to_string(held.time_s) + " s, which reads " +
+                 std::to_string(station->hours) + " h " + std::to_string(station->minutes) +
+                 " min " + std::to_string(station->seconds) + " s");
+        return;
+      }
+    }
   }
 
   void CheckProfile(const Written& w, uint8_t TrackCell::*part) {
@@ -304,10 +378,31 @@ class Checker {
 
   // Places the range after the ones before it on a grid of its own; the
   // compiled grid must still hold its type in every cell it marks.
-  void CheckMountain(const Written& w) {
+  // Whether a cell from `first` to `last` of the ranges placed so far holds
+  // a mountain type or marker.
+  bool MarksMountain(int64_t first, int64_t last) const {
+    for (int64_t cell = first; cell <= last; ++cell) {
+      if (!mountain_scratch_.contains(cell)) continue;
+      const TrackCell& c = mountain_scratch_.at(cell);
+      if (c.mountain != 0 || c.kind == kKindMountainMarker) return true;
+    }
+    return false;
+  }
+
+  // True when told.
+  bool CheckMountain(const Written& w) {
+    const bool before = MarksMountain(ProfileCellOf(w.Long(0)), RangeLastCellOf(w.Long(1)));
     const MountainEncoded e =
         MemoMontagna(mountain_scratch_, mountains_, w.Long(0), w.Long(1), w.Long(2));
-    if (e.code != kErrNone || Told(w)) return;
+    if (e.code != kErrNone || Told(w)) return false;
+    // A type whose low byte is 0, no tunnel, over cells no range marked:
+    // its cells hold 0 as where there is no range.
+    if (!before && e.first_cell <= e.last_cell && !MarksMountain(e.first_cell, e.last_cell)) {
+      Warn(WarningClass::kNoEffect, w.Place(w.Span(2)),
+           "this mountain range's type " + std::to_string(w.values[2]) +
+               " is stored as 0 in its cells, as where there is no range: it marks nothing");
+      return true;
+    }
     int64_t first_lost = -1, lost = 0;
     uint8_t other = 0;
     for (int64_t cell = e.first_cell; cell <= e.last_cell; ++cell) {
@@ -322,12 +417,13 @@ class Checker {
       }
       ++lost;
     }
-    if (lost == 0) return;
+    if (lost == 0) return false;
     Warn(WarningClass::kOverwrite, w.Place(w.KeywordSpan()),
          std::to_string(lost) + " of this mountain range's cells hold another type than its " +
              std::to_string(e.type.stored) + " (from cell " + std::to_string(first_lost) + ": " +
              std::to_string(other) +
              "): a range placed later over them replaced it; ranges must not overlap");
+    return true;
   }
 
   const Compilation& c_;

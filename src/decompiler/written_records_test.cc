@@ -8,11 +8,16 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "compiler/compile.h"
+#include "compiler/record_lines.h"
 #include "compiler/silent_paths.h"
 #include "decompiler/round_trip.h"
+#include "model/encoders.h"
 #include "test_support.h"
 
 namespace sc {
@@ -46,6 +51,32 @@ const Row kRows[] = {
      WarningClass::kOverwrite,
      44,
      1},
+    {"board-stripes-carry",
+     {true, "indicatori_vmax,  900,  120,  130,  140,  0,  115,  125,  130,  0",
+      "indicatori_vmax,  900,  120,  130,  140,  0,  115,  125,  130,  12"},
+     WarningClass::kStoredValue,
+     63,
+     43},
+    {"slowdown-length-cell",
+     {false, "rallentamento,   16100,   100,  250,", "rallentamento,   16100,   100,  25,"},
+     WarningClass::kStoredValue,
+     29,
+     33},
+    {"station-time-seconds",
+     {false, "8, 3, 0, Castelletto", "8, 75, 0, Castelletto"},
+     WarningClass::kStoredValue,
+     20,
+     64},
+    {"mountain-type-zero",
+     {true, "montagna,   1150,  1450,  12", "montagna,   1150,  1450,  0"},
+     WarningClass::kNoEffect,
+     44,
+     27},
+    {"position-cell",
+     {false, "segnale,    2800,", "segnale,    2810,"},
+     WarningClass::kStoredValue,
+     33,
+     13},
 };
 
 std::vector<Diagnostic> Check(const Edit* edit) {
@@ -142,6 +173,131 @@ TEST(WrittenRecordsTest, EveryCorpusInputIsCheckedAndACleanOneDecompilesBack) {
   EXPECT_GT(checked, 0);
   std::cout << "written against stored: " << checked << " compiles checked, " << clean
             << " without a warning\n";
+}
+
+// The object records of a text as read (signals, slowdowns, boards, signs),
+// each as its fields' values, the text's bytes standing for a text field.
+// A signal's time counts only when sx is 2: otherwise no byte holds it (a
+// rule of the format).
+std::multimap<std::string, std::vector<std::string>> ObjectRecords(ScenarioFile file,
+                                                                   const std::string& text) {
+  std::multimap<std::string, std::vector<std::string>> records;
+  const FileAnnotation a = AnnotateFile(file, text);
+  for (const AnnotatedRecord& r : a.records) {
+    const std::string name = r.format->name;
+    if (name != "signal" && name != "slowdown" && name != "maximum-speed board" && name != "sign")
+      continue;
+    if (!r.complete || r.values.size() != r.format->fields.size()) continue;
+    std::vector<std::string> values;
+    for (size_t i = 0; i < r.values.size(); ++i) {
+      const FieldFormat& field = r.format->fields[i];
+      const std::string& written = a.fields[static_cast<size_t>(r.values[i])].span.text;
+      if (field.type == FieldType::kText) {
+        values.push_back(written);
+        continue;
+      }
+      const std::optional<StoredValue> read = StoreFieldValue(field, written);
+      values.push_back(read ? std::to_string(read->read) : written);
+    }
+    constexpr size_t kSx = 1, kTempo = 10;
+    if (name == "signal" && values[kSx] != "2") values[kTempo] = "0";
+    // A board keeps each category's pair as one number (a rule of the
+    // format: "board-speed-pair"): the pairs count as that number.
+    if (name == "maximum-speed board") {
+      constexpr size_t kPairs[3][2] = {{1, 5}, {2, 6}, {3, 7}};
+      for (const auto& [left, right] : kPairs) {
+        values[left] = std::to_string(
+            PackBoardSpeeds(std::stoi(values[left]), std::stoi(values[right])));
+        values[right] = "";
+      }
+    }
+    records.emplace(name, values);
+  }
+  return records;
+}
+
+// Variants of the built-in scenario with its objects' values drawn anew, from
+// a fixed seed, within and beyond what their fields pack without a carry:
+// every variant the compiler and the comparison pass without a warning
+// decompiles to the very object records written, so no warning means that
+// what was written is what the files hold; a variant within is never warned.
+TEST(WrittenRecordsTest, AVariantWithoutAWarningDecompilesToTheRecordsWritten) {
+  std::mt19937 random(1212);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  // A third of the variants draw beyond what packs without a carry, and
+  // move positions off their 50 m step.
+  bool wild = false;
+  const auto mostly = [&](int low, int high, int beyond) {
+    return wild && pick(0, 19) == 0 ? pick(low - beyond, high + beyond) : pick(low, high);
+  };
+  const auto values = [&](const std::vector<int>& v) {
+    std::string out;
+    for (int x : v) out += ", " + std::to_string(x);
+    return out;
+  };
+  int clean = 0, variants = 0;
+  for (int variant = 0; variant < 60; ++variant) {
+    wild = variant % 3 == 0;
+    testing::BuiltInSource source = testing::BuiltInScenarioSource();
+    std::string& line = *source.input.line_text;
+    std::string& train = *source.input.train_text;
+    // Each record line of these keywords gets new values at its own position,
+    // moved now and then off its 50 m step.
+    const auto redraw = [&](std::string& text, const std::string& keyword, auto draw) {
+      for (size_t at = text.find(keyword); at != std::string::npos;
+           at = text.find(keyword, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n') continue;
+        const size_t end = text.find("\r\n", at);
+        const size_t comma = text.find(',', at);
+        const int position = std::stoi(text.substr(comma + 1));
+        const int moved = position + (wild && pick(0, 19) == 0 ? pick(-20, 20) : 0);
+        text.replace(at, end - at, keyword + ", " + std::to_string(moved) + draw());
+      }
+    };
+    redraw(train, "segnale", [&] {
+      const int sx = mostly(0, 2, 2);
+      return values({sx, mostly(0, 9, 6), mostly(0, 9, 6), mostly(0, 9, 6), mostly(0, 9, 3),
+                     mostly(0, 2, 2), mostly(0, 9, 6), mostly(0, 9, 6), mostly(0, 9, 6),
+                     sx == 2 ? pick(101, 255) : 0});
+    });
+    redraw(line, "indicatori_vmax", [&] {
+      const auto speed = [&] { return 5 * pick(4, 40); };
+      return values({speed(), speed(), speed(), mostly(0, 9, 4), speed(), speed(), speed(),
+                     mostly(0, 9, 4)});
+    });
+    redraw(train, "rallentamento", [&] {
+      const int length = wild && pick(0, 1) == 0 ? pick(60, 500) : 50 * pick(2, 10);
+      return values({5 * pick(2, 30), length, pick(0, 3), pick(0, 1), pick(0, 40)});
+    });
+    ++variants;
+    Compilation c;
+    DiagnosticSink sink;
+    CompileScenario(source.input, source.state, c, &sink);
+    if (source.state.error_code != kErrNone || !c.grid) continue;
+    WarnWrittenAgainstStored(source.input, c, sink);
+    if (sink.warning_count() != 0) {
+      // Values that pack without a carry, at their cells' metres, are held
+      // as written.
+      EXPECT_TRUE(wild) << "variant " << variant << ": " << sink.diagnostics().front().message;
+      continue;
+    }
+    ++clean;
+    const std::optional<CompiledBytes> bytes = CompileToBytes(line, train, source.state);
+    ASSERT_TRUE(bytes.has_value());
+    DecompiledScenario out;
+    ASSERT_TRUE(Decompile(ScenarioFilesOf(*bytes), "test", &out).ok());
+    EXPECT_EQ(ObjectRecords(ScenarioFile::kLine, out.line_text),
+              ObjectRecords(ScenarioFile::kLine, line))
+        << "variant " << variant;
+    EXPECT_EQ(ObjectRecords(ScenarioFile::kTrain, out.train_text),
+              ObjectRecords(ScenarioFile::kTrain, train))
+        << "variant " << variant;
+  }
+  std::cout << "written against stored: " << clean << " of " << variants
+            << " variants of the built-in scenario without a warning\n";
+  EXPECT_GT(clean, 20);
 }
 
 }  // namespace
