@@ -1,0 +1,73 @@
+// Writes a file block by block on a second thread while the caller fills the
+// next blocks, so that making the bytes and the system's copy of them into
+// the file overlap (for a large file, each is about half of the time).
+//
+// The blocks circulate: the caller takes a free one (Take), fills it and
+// hands it over with the place it goes in the file (Give); the writing
+// thread writes it there (ReplacingFile::WriteAt) and frees it again. When
+// no thread can be had, Give writes the block itself, at once.
+#ifndef SC_PLATFORM_BLOCK_WRITER_H_
+#define SC_PLATFORM_BLOCK_WRITER_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/env.h"
+#include "platform/status.h"
+
+namespace sc {
+
+class BlockWriter {
+ public:
+  // `count` blocks of `block_bytes` each; the caller may hold all but one
+  // at a time (at least 2 blocks).
+  BlockWriter(ReplacingFile& file, size_t block_bytes, size_t count);
+  // Waits for the blocks handed over, as Finish does.
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  size_t block_bytes() const { return block_bytes_; }
+  // A free block of block_bytes() to fill; waits while the others are being
+  // written.
+  char* Take();
+  // Hands over `block` (from Take) to have its first `bytes` written at
+  // `offset`. Returns the first write that failed so far: once one failed,
+  // nothing more is written and the caller may stop filling blocks.
+  Status Give(char* block, uint64_t offset, size_t bytes);
+  // Waits until every block handed over is written (or skipped after a
+  // failure); returns the first failure. Called once, on the calling thread.
+  Status Finish();
+
+ private:
+  struct Pending {
+    char* block;
+    uint64_t offset;
+    size_t bytes;
+  };
+  void WriteHandedOver();
+  Status Write(const Pending& pending);
+
+  ReplacingFile& file_;
+  const size_t block_bytes_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+
+  std::mutex mutex_;
+  std::condition_variable freed_;   // a block came back to `free_`
+  std::condition_variable given_;   // a block was handed over, or Finish
+  std::vector<char*> free_;         // under mutex_
+  std::deque<Pending> handed_;      // under mutex_
+  Status failure_;                  // under mutex_; the first failure
+  bool finishing_ = false;          // under mutex_
+  std::thread thread_;              // not joinable: Give writes itself
+};
+
+}  // namespace sc
+
+#endif  // SC_PLATFORM_BLOCK_WRITER_H_
