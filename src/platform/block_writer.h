@@ -25,8 +25,8 @@ namespace sc {
 
 class BlockWriter {
  public:
-  // `count` blocks of `block_bytes` each; the caller may hold all but one
-  // at a time (at least 2 blocks).
+  // `count` blocks (at least 2) of `block_bytes` each. The caller must not
+  // hold them all at once: Take waits for one handed over to come back.
   BlockWriter(ReplacingFile& file, size_t block_bytes, size_t count);
   // Waits for the blocks handed over, as Finish does.
   ~BlockWriter();

@@ -172,6 +172,15 @@ inline size_t ElementBytes(const char* p) {
   }
 }
 
+// Whether the four elements from `p` on are doubles (the bytes must hold
+// them whole).
+inline bool FourDoubles(const char* p) {
+  constexpr size_t d = kPlanDoubleBytes;
+  const bool codes = p[0] == kPlanDouble && p[d] == kPlanDouble && p[2 * d] == kPlanDouble &&
+                     p[3 * d] == kPlanDouble;
+  return codes && (p[1] | p[d + 1] | p[2 * d + 1] | p[3 * d + 1]) == 0;
+}
+
 // The element at `p`, which Open found whole and of a known type; returns
 // its bytes. Decoded in place: this runs for every metre of every plan read.
 inline size_t ElementAt(const char* p, PlanElement* e) {
@@ -221,6 +230,14 @@ Status RoutePlanReader::Open(std::string_view bytes) {
   size_t offset = 0, count = 0;
   while (offset < size) {
     if (count % kCheckpoint == 0) checkpoints.push_back(offset);
+    // Doubles, nearly all of a plan, four at a time: their four codes are
+    // read at once rather than each after the one before. Taken only from a
+    // count that is a multiple of four, so every checkpoint is still met.
+    if (count % 4 == 0 && size - offset >= 4 * kPlanDoubleBytes && FourDoubles(data + offset)) {
+      offset += 4 * kPlanDoubleBytes;
+      count += 4;
+      continue;
+    }
     const size_t n = size - offset >= 2 ? ElementBytes(data + offset) : 0;
     if (n == 0 || size - offset < n) return FirstCorruption(bytes);
     offset += n;
