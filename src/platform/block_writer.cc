@@ -5,13 +5,17 @@
 
 namespace sc {
 
-BlockWriter::BlockWriter(ReplacingFile& file, size_t block_bytes, size_t count)
+BlockWriter::BlockWriter(ReplacingFile& file, uint64_t file_bytes, size_t block_bytes,
+                         size_t count)
     : file_(file), block_bytes_(block_bytes) {
   if (count < 2) count = 2;
   for (size_t i = 0; i < count; ++i) {
-    blocks_.push_back(std::make_unique<char[]>(block_bytes));
+    // Left unset: a block's memory is touched only when it is first filled
+    // (written on this thread, the same two blocks serve throughout).
+    blocks_.emplace_back(new char[block_bytes]);
     free_.push_back(blocks_.back().get());
   }
+  if (file_bytes < kAlongsideFrom) return;
   try {
     thread_ = std::thread([this] { WriteHandedOver(); });
   } catch (const std::system_error&) {

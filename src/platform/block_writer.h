@@ -4,8 +4,9 @@
 //
 // The blocks circulate: the caller takes a free one (Take), fills it and
 // hands it over with the place it goes in the file (Give); the writing
-// thread writes it there (ReplacingFile::WriteAt) and frees it again. When
-// no thread can be had, Give writes the block itself, at once.
+// thread writes it there (ReplacingFile::WriteAt) and frees it again. For a
+// small file, or when no thread can be had, Give writes the block itself, at
+// once.
 #ifndef SC_PLATFORM_BLOCK_WRITER_H_
 #define SC_PLATFORM_BLOCK_WRITER_H_
 
@@ -25,9 +26,15 @@ namespace sc {
 
 class BlockWriter {
  public:
-  // `count` blocks (at least 2) of `block_bytes` each. The caller must not
-  // hold them all at once: Take waits for one handed over to come back.
-  BlockWriter(ReplacingFile& file, size_t block_bytes, size_t count);
+  // A file of fewer bytes is written on the calling thread: there, starting
+  // a thread and handing the blocks from one processor to another cost
+  // about what the overlap saves.
+  static constexpr uint64_t kAlongsideFrom = uint64_t{2} << 20;
+
+  // For a file of about `file_bytes`, in `count` blocks (at least 2) of
+  // `block_bytes` each. The caller must not hold them all at once: Take
+  // waits for one handed over to come back.
+  BlockWriter(ReplacingFile& file, uint64_t file_bytes, size_t block_bytes, size_t count);
   // Waits for the blocks handed over, as Finish does.
   ~BlockWriter();
   BlockWriter(const BlockWriter&) = delete;

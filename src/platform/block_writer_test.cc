@@ -26,19 +26,22 @@ Status GiveBackToFront(BlockWriter& writer, const std::string& bytes, size_t ste
 }
 
 TEST(BlockWriter, EveryBlockLandsAtItsPlace) {
-  MemEnv env;
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 251);
-  // Many more blocks than circulate; a last one shorter than the others.
-  std::unique_ptr<ReplacingFile> file;
-  ASSERT_TRUE(env.NewReplacingFile("plan.dat", &file).ok());
-  {
-    BlockWriter writer(*file, 64, 3);
-    ASSERT_TRUE(GiveBackToFront(writer, bytes, writer.block_bytes()).ok());
-    ASSERT_TRUE(writer.Finish().ok());
+  // Written here and on a second thread (said to be large); many more
+  // blocks than circulate, a last one shorter than the others.
+  for (uint64_t said : {uint64_t{5000}, BlockWriter::kAlongsideFrom}) {
+    MemEnv env;
+    std::unique_ptr<ReplacingFile> file;
+    ASSERT_TRUE(env.NewReplacingFile("plan.dat", &file).ok());
+    {
+      BlockWriter writer(*file, said, 64, 3);
+      ASSERT_TRUE(GiveBackToFront(writer, bytes, writer.block_bytes()).ok());
+      ASSERT_TRUE(writer.Finish().ok());
+    }
+    ASSERT_TRUE(file->Commit().ok());
+    EXPECT_EQ(env.files["plan.dat"], bytes) << said;
   }
-  ASSERT_TRUE(file->Commit().ok());
-  EXPECT_EQ(env.files["plan.dat"], bytes);
 }
 
 TEST(BlockWriter, AFailedWriteIsReturnedAndNothingMoreIsWritten) {
@@ -46,7 +49,7 @@ TEST(BlockWriter, AFailedWriteIsReturnedAndNothingMoreIsWritten) {
   env.failing_writes.insert("plan.dat");
   std::unique_ptr<ReplacingFile> file;
   ASSERT_TRUE(env.NewReplacingFile("plan.dat", &file).ok());
-  BlockWriter writer(*file, 16, 2);
+  BlockWriter writer(*file, BlockWriter::kAlongsideFrom, 16, 2);
   // Give reports the failure once the writing thread met it; Finish always.
   const Status given = GiveBackToFront(writer, std::string(1000, 'x'), 16);
   const Status finished = writer.Finish();

@@ -151,7 +151,7 @@ Status WriteRoutePlan(const RoutePlan& plan, ReplacingFile& file) {
   const uint64_t column_bytes = static_cast<uint64_t>(starting) * kPlanInt16Bytes +
                                 static_cast<uint64_t>(computed - starting) * kPlanDoubleBytes +
                                 static_cast<uint64_t>(metres - computed) * kPlanEmptyBytes;
-  BlockWriter writer(file, kPlanBlock, kPlanBlocks);
+  BlockWriter writer(file, 2 * column_bytes, kPlanBlock, kPlanBlocks);
   const Status encoded =
       EncodePlanColumns(plan, metres, starting, computed, column_bytes, writer);
   const Status written = writer.Finish();
