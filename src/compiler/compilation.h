@@ -24,9 +24,11 @@ struct Compilation {
   int32_t next_sign_slot = kFirstSignSlot;
   // Optional: records which input record wrote each cell (null: not asked).
   Provenance* provenance = nullptr;
-  // The record of who wrote each cell that the diagnostics' notes read when
-  // nobody asked for `provenance`; kept only while diagnostics are collected.
-  Provenance writers_for_notes;
+  // The record of which object each cell holds that the diagnostics' notes
+  // read when nobody asked for `provenance`; kept only while diagnostics are
+  // collected.
+  Provenance writers_for_notes = NotesRecorder();
+  static Provenance NotesRecorder() { return Provenance(Provenance::Kept::kPlacedObjects); }
 
   // The recorder the readers feed: `provenance` when asked for, otherwise
   // `writers_for_notes` while diagnostics are collected, otherwise none.

@@ -419,7 +419,7 @@ void RecordReader::RecordWrites(const CellRuns& written, const char* object, int
 }
 
 void RecordReader::RecordFill(int record, CellPart part, int64_t first, int64_t end) {
-  if (!recorder_) return;
+  if (!recorder_ || !recorder_->Keeps(part)) return;
   for (int64_t cell = first; cell < end; ++cell) recorder_->WroteBy(record, cell, part);
 }
 
@@ -430,7 +430,7 @@ void RecordReader::RecordSlot(int slot) {
 int RecordReader::CurrentRecord() const { return recorder_ ? recorder_->current() : kNoRecord; }
 
 void RecordReader::StartRecording() {
-  if (recorder_ == &c_.writers_for_notes) c_.writers_for_notes = Provenance();
+  if (recorder_ == &c_.writers_for_notes) c_.writers_for_notes = Compilation::NotesRecorder();
 }
 
 void RecordReader::Stop(ErrorCode code, int line) { StopOn(code, line, keyword_); }

@@ -19,7 +19,7 @@ void Provenance::Placing(const std::string& object, int32_t position) {
 }
 
 void Provenance::WroteBy(int record, int64_t cell, CellPart part) {
-  if (cell < 0) return;
+  if (cell < 0 || !Keeps(part)) return;
   const size_t index = static_cast<size_t>(cell);
   if (index >= writers_.size()) {
     CellWriters none;
@@ -31,7 +31,7 @@ void Provenance::WroteBy(int record, int64_t cell, CellPart part) {
   if (part == CellPart::kObject) {
     writers_[index].object = record == current_ ? placing_ : -1;
   }
-  if (record < 0 || record >= static_cast<int>(records_.size())) return;
+  if (kept_ != Kept::kAll || record < 0 || record >= static_cast<int>(records_.size())) return;
   std::vector<CellWrite>& writes = records_[static_cast<size_t>(record)].writes;
   if (!writes.empty()) {
     CellWrite& last = writes.back();
@@ -46,6 +46,7 @@ void Provenance::WroteBy(int record, int64_t cell, CellPart part) {
 }
 
 void Provenance::Wrote(const CellRun& run) {
+  if (!Keeps(run.part)) return;
   for (int64_t i = 0; i < run.count; ++i) Wrote(run.first + i * run.step, run.part);
 }
 

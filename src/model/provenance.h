@@ -4,7 +4,8 @@
 // by the signal at 2000 m") and the viewer, explain and the language server.
 // It is optional: the readers hold a pointer that is null when nobody asked
 // (compile and the built-in run without diagnostics), and then record
-// nothing and cost one test per record.
+// nothing and cost one test per record. The notes alone need only the
+// objects placed (Kept::kPlacedObjects), a small part of the whole.
 #ifndef SC_MODEL_PROVENANCE_H_
 #define SC_MODEL_PROVENANCE_H_
 
@@ -65,6 +66,15 @@ inline constexpr int kNoRecord = -1;
 
 class Provenance {
  public:
+  // What the recorder keeps: everything, or only which object each cell
+  // holds and the records (for the diagnostics' notes). A recorder of the
+  // placed objects records the object part alone (WriterOf knows no other
+  // part) and no record's `writes`.
+  enum class Kept : uint8_t { kAll, kPlacedObjects };
+  explicit Provenance(Kept kept = Kept::kAll) : kept_(kept) {}
+  // Whether writes of `part` are recorded.
+  bool Keeps(CellPart part) const { return kept_ == Kept::kAll || part == CellPart::kObject; }
+
   // Starts a record; writes from now on are attributed to it. Returns its id.
   int Begin(const std::string& file, int line, const std::string& keyword, int column = 0,
             int end_column = 0);
@@ -106,6 +116,7 @@ class Provenance {
   std::vector<SourceRecord> records_;
   std::vector<PlacedObject> objects_;
   std::vector<CellWriters> writers_;
+  Kept kept_;
   int current_ = kNoRecord;
   int32_t placing_ = -1;  // the current record's object being placed, -1 none
 };

@@ -42,7 +42,8 @@ class ReplacingFile {
   // zeros), independently of Append's position: a file is written either by
   // Append or by WriteAt, not by both. Where the system allows, it also
   // starts writing those bytes out to disk without waiting, so that Sync
-  // finds less left to do.
+  // finds less left to do. It may be called on another thread than the one
+  // that made the file, one call at a time (see BlockWriter).
   virtual Status WriteAt(uint64_t offset, std::string_view bytes) = 0;
   // Writes out what is buffered and forces the temporary's bytes to disk.
   // After it succeeds, Commit() only renames. Optional: Commit() syncs first

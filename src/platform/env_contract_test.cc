@@ -159,6 +159,24 @@ TEST_P(EnvContract, AnUncommittedReplacementLeavesThePreviousFile) {
   EXPECT_FALSE(env().FileExists(File("new.txt")));
 }
 
+TEST_P(EnvContract, PositionalWritesLandInPlaceFromAnyThread) {
+  const std::string path = File("plan.dat");
+  ASSERT_TRUE(env().WriteFile(path, "previous, longer file").ok());
+  std::unique_ptr<ReplacingFile> file;
+  ASSERT_TRUE(env().NewReplacingFile(path, &file).ok());
+  // Out of order, the later part from a second thread; the gap reads as
+  // zeros, and nothing of the previous file is left in it.
+  Status far;
+  std::thread other([&] { far = file->WriteAt(6, "ghi"); });
+  other.join();
+  ASSERT_TRUE(far.ok()) << far.message();
+  ASSERT_TRUE(file->WriteAt(0, "ab").ok());
+  ASSERT_TRUE(file->Commit().ok());
+  std::string read;
+  ASSERT_TRUE(env().ReadFile(path, kAnySize, &read).ok());
+  EXPECT_EQ(read, std::string("ab\0\0\0\0ghi", 9));
+}
+
 TEST_P(EnvContract, DeleteRemovesAndAMissingFileIsNoError) {
   const std::string path = File("gone.txt");
   ASSERT_TRUE(env().WriteFile(path, "x").ok());

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #include "compiler/format/byte_io.h"
 #include "model/rounding.h"
+#include "platform/block_writer.h"
 
 namespace sc {
 namespace {
 
-// Each column of the route plan goes to the file in blocks of this size:
-// large enough for few writes, small enough that both stay in the cache
-// between being encoded and being copied to the file.
+// Each column of the route plan goes to the file in blocks of this size,
+// written on a second thread while the next ones are encoded: large enough
+// for few writes, small enough that a block stays in the cache between being
+// encoded and being copied to the file. Each column fills one block while
+// the two others are written (more gain nothing: writing is the slower).
 constexpr size_t kPlanBlock = size_t{1} << 18;
+constexpr size_t kPlanBlocks = 4;
 
 // An empty element is its type code alone: two zero bytes.
 static_assert(kPlanEmpty == 0);
@@ -40,19 +43,20 @@ void PutInteger(char* p, int16_t v) {
   p[3] = static_cast<char>(u >> 8);
 }
 
-// One column of the plan being encoded: a block of bytes that goes to the
-// file at its place whenever it is full.
+// One column of the plan being encoded: a block of bytes that is handed to
+// the writer, for its place in the file, whenever it is full.
 class ColumnBlock {
  public:
-  explicit ColumnBlock(uint64_t offset) : block_(new char[kPlanBlock]), offset_(offset) {}
-  char* at() { return block_.get() + used_; }
-  size_t room() const { return kPlanBlock - used_; }
+  ColumnBlock(BlockWriter& writer, uint64_t offset)
+      : writer_(writer), block_(writer.Take()), offset_(offset) {}
+  char* at() { return block_ + used_; }
+  size_t room() const { return writer_.block_bytes() - used_; }
   void Advance(size_t n) { used_ += n; }
   // Empty elements, two zero bytes each, flushing as the block fills.
-  Status PutEmpties(int64_t n, ReplacingFile& file) {
+  Status PutEmpties(int64_t n) {
     while (n > 0) {
       if (room() < kPlanEmptyBytes) {
-        Status s = Flush(file);
+        Status s = Flush();
         if (!s.ok()) return s;
       }
       const int64_t k = std::min<int64_t>(n, static_cast<int64_t>(room() / kPlanEmptyBytes));
@@ -60,18 +64,21 @@ class ColumnBlock {
       Advance(static_cast<size_t>(k) * kPlanEmptyBytes);
       n -= k;
     }
-    return Flush(file);
+    return Flush();
   }
-  Status Flush(ReplacingFile& file) {
+  // Hands the block over and takes a free one.
+  Status Flush() {
     if (used_ == 0) return Status::Ok();
-    Status s = file.WriteAt(offset_, std::string_view(block_.get(), used_));
+    Status s = writer_.Give(block_, offset_, used_);
     offset_ += used_;
     used_ = 0;
+    block_ = writer_.Take();
     return s;
   }
 
  private:
-  std::unique_ptr<char[]> block_;
+  BlockWriter& writer_;
+  char* block_;
   uint64_t offset_;
   size_t used_ = 0;
 };
@@ -80,9 +87,9 @@ class ColumnBlock {
 // goes to column 0's block and its y to column 1's, and the two blocks fill
 // at the same pace, so they are written out together.
 Status EncodePlanColumns(const RoutePlan& plan, int64_t metres, int64_t starting, int64_t computed,
-                         uint64_t column_bytes, ReplacingFile& file) {
-  ColumnBlock x(0);
-  ColumnBlock y(column_bytes);
+                         uint64_t column_bytes, BlockWriter& writer) {
+  ColumnBlock x(writer, 0);
+  ColumnBlock y(writer, column_bytes);
   for (int64_t m = 0; m < starting; ++m) {
     PutInteger(x.at(), Wrap16(RoundToInt(RoutePlan::kStartX[m])));
     PutInteger(y.at(), Wrap16(RoundToInt(RoutePlan::kStartY[m])));
@@ -92,8 +99,8 @@ Status EncodePlanColumns(const RoutePlan& plan, int64_t metres, int64_t starting
   RoutePlan::Walker walker(plan);
   for (int64_t left = computed - starting; left > 0;) {
     if (x.room() < kPlanDoubleBytes) {
-      Status s = x.Flush(file);
-      if (s.ok()) s = y.Flush(file);
+      Status s = x.Flush();
+      if (s.ok()) s = y.Flush();
       if (!s.ok()) return s;
     }
     const int64_t n = std::min(left, static_cast<int64_t>(x.room() / kPlanDoubleBytes));
@@ -110,8 +117,8 @@ Status EncodePlanColumns(const RoutePlan& plan, int64_t metres, int64_t starting
     y.Advance(static_cast<size_t>(visited) * kPlanDoubleBytes);
     left -= visited;
   }
-  Status s = x.PutEmpties(metres - computed, file);
-  if (s.ok()) s = y.PutEmpties(metres - computed, file);
+  Status s = x.PutEmpties(metres - computed);
+  if (s.ok()) s = y.PutEmpties(metres - computed);
   return s;
 }
 
@@ -144,7 +151,11 @@ Status WriteRoutePlan(const RoutePlan& plan, ReplacingFile& file) {
   const uint64_t column_bytes = static_cast<uint64_t>(starting) * kPlanInt16Bytes +
                                 static_cast<uint64_t>(computed - starting) * kPlanDoubleBytes +
                                 static_cast<uint64_t>(metres - computed) * kPlanEmptyBytes;
-  return EncodePlanColumns(plan, metres, starting, computed, column_bytes, file);
+  BlockWriter writer(file, 2 * column_bytes, kPlanBlock, kPlanBlocks);
+  const Status encoded =
+      EncodePlanColumns(plan, metres, starting, computed, column_bytes, writer);
+  const Status written = writer.Finish();
+  return written.ok() ? encoded : written;
 }
 
 namespace {
@@ -159,6 +170,15 @@ inline size_t ElementBytes(const char* p) {
     case kPlanDouble: return kPlanDoubleBytes;
     default: return 0;
   }
+}
+
+// Whether the four elements from `p` on are doubles (the bytes must hold
+// them whole).
+inline bool FourDoubles(const char* p) {
+  constexpr size_t d = kPlanDoubleBytes;
+  const bool codes = p[0] == kPlanDouble && p[d] == kPlanDouble && p[2 * d] == kPlanDouble &&
+                     p[3 * d] == kPlanDouble;
+  return codes && (p[1] | p[d + 1] | p[2 * d + 1] | p[3 * d + 1]) == 0;
 }
 
 // The element at `p`, which Open found whole and of a known type; returns
@@ -210,6 +230,14 @@ Status RoutePlanReader::Open(std::string_view bytes) {
   size_t offset = 0, count = 0;
   while (offset < size) {
     if (count % kCheckpoint == 0) checkpoints.push_back(offset);
+    // Doubles, nearly all of a plan, four at a time: their four codes are
+    // read at once rather than each after the one before. Taken only from a
+    // count that is a multiple of four, so every checkpoint is still met.
+    if (count % 4 == 0 && size - offset >= 4 * kPlanDoubleBytes && FourDoubles(data + offset)) {
+      offset += 4 * kPlanDoubleBytes;
+      count += 4;
+      continue;
+    }
     const size_t n = size - offset >= 2 ? ElementBytes(data + offset) : 0;
     if (n == 0 || size - offset < n) return FirstCorruption(bytes);
     offset += n;

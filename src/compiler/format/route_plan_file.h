@@ -43,7 +43,8 @@ constexpr size_t kPlanInt16Bytes = 4;
 constexpr size_t kPlanDoubleBytes = 10;
 
 // Encodes the plan into `file` with positional writes, both columns in one
-// walk over the plan's points, in blocks of a few hundred kilobytes: the
+// walk over the plan's points, in blocks of a hundred kilobytes or so that a
+// second thread writes while the next are encoded (see BlockWriter): the
 // file is never held whole in memory.
 Status WriteRoutePlan(const RoutePlan& plan, ReplacingFile& file);
 
