@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sc::TextPair texts =

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "maximum_route.h"
 #include "test_support.h"
 

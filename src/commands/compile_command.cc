@@ -1,5 +1,6 @@
 #include "commands/compile_command.h"
 
+#include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
 
@@ -31,7 +32,7 @@ int RunCompileCommand(Env& env, const CompileOptions& options, std::ostream& err
   if (!s.ok()) return Failed(s, err);
 
   job.Compile(&sink);
-  job.Report(sink, options.diagnostics.format, err);
+  WriteCompileReport(job.outcome(), job.state(), sink, options.diagnostics.format, err);
   if (job.outcome().message) return kExitMessage;
   if (StrictFails(options.diagnostics, sink)) {
     err << kProgram << "warnings with --strict: no compiled file written\n";

@@ -4,9 +4,9 @@
 #include <map>
 #include <sstream>
 
-#include "commands/text_lines.h"
 #include "compiler/input_limits.h"
 #include "platform/text_1252.h"
+#include "platform/text_lines.h"
 #include "run/report.h"
 
 namespace sc {

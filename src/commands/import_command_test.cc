@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "import/gpx_source.h"
 #include "map_export.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include "compiler/format/station_file.h"
 #include "decompiler/compare_compiled.h"
 #include "decompiler/plan_curves.h"
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "model/route_plan.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/silent_paths.h"
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "test_support.h"
 
 namespace sc {

@@ -9,7 +9,6 @@
 #include "platform/paths.h"
 #include "run/output_folder.h"
 #include "run/output_lock.h"
-#include "run/report.h"
 #include "run/scenario_names.h"
 
 namespace sc {
@@ -136,16 +135,6 @@ void ScenarioJob::Compile(DiagnosticSink* sink) {
   if (sink && state_.error_code == kErrNone && HasCompiledOutput(outcome_, compilation_)) {
     WarnWrittenAgainstStored(input_, compilation_, *sink);
   }
-}
-
-void ScenarioJob::Report(const DiagnosticSink& sink, DiagnosticFormat format,
-                         std::ostream& err) const {
-  if (outcome_.message) {
-    WriteDiagnostics(sink.diagnostics(), format, err);
-    err << ErroreText(*outcome_.message) << "\n";
-    return;
-  }
-  WriteDiagnostics(CompileDiagnostics(sink, state_), format, err);
 }
 
 Status ScenarioJob::Write() { return WriteCompiledFiles(*env_, folder_, state_, compilation_); }

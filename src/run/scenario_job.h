@@ -6,8 +6,9 @@
 //   is overwritten -> compile -> report -> write.
 // A step that fails returns a Status whose message names what failed; the
 // caller words it to the person (usually after kProgram) and picks the exit
-// status. Nothing here writes to a stream except Lock (waiting is told as it
-// happens) and Report.
+// status. Nothing here writes to a stream except Lock and MakeOutputFolder
+// (waiting and a folder made are told as they happen); the caller writes the
+// diagnostics (present/diagnostic_output.h).
 #ifndef SC_RUN_SCENARIO_JOB_H_
 #define SC_RUN_SCENARIO_JOB_H_
 
@@ -22,7 +23,6 @@
 #include "model/run_state.h"
 #include "platform/env.h"
 #include "platform/status.h"
-#include "present/diagnostic_output.h"
 
 namespace sc {
 
@@ -76,11 +76,6 @@ class ScenarioJob {
   // with those of each record written against what the files hold for it
   // (decompiler/written_records.h) after a compile without error.
   void Compile(DiagnosticSink* sink = nullptr);
-
-  // Writes what the compile reported to `err` in `format`: the warnings in
-  // `sink`, then the error with its notes, or for the reserved-place message
-  // that message's line.
-  void Report(const DiagnosticSink& sink, DiagnosticFormat format, std::ostream& err) const;
 
   // Whether there are compiled files to write (see HasCompiledOutput).
   bool HasOutput() const { return HasCompiledOutput(outcome_, compilation_); }

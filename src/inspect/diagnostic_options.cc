@@ -1,4 +1,4 @@
-#include "commands/diagnostic_options.h"
+#include "inspect/diagnostic_options.h"
 
 #include <optional>
 

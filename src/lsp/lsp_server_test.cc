@@ -1,9 +1,9 @@
-#include "commands/lsp_server.h"
+#include "lsp/lsp_server.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/json_rpc.h"
 #include "documents/documents.h"
+#include "lsp/json_rpc.h"
 #include "platform/mem_env.h"
 #include "platform/text_1252.h"
 

@@ -1,8 +1,8 @@
 // Checks a scenario's text descriptions for editors and `explain`: compiles
 // the pair in memory and turns the outcome, with the keyword fields that
 // match no record, into diagnostics placed on lines and columns.
-#ifndef SC_COMMANDS_SCENARIO_CHECK_H_
-#define SC_COMMANDS_SCENARIO_CHECK_H_
+#ifndef SC_INSPECT_SCENARIO_CHECK_H_
+#define SC_INSPECT_SCENARIO_CHECK_H_
 
 #include <optional>
 #include <string>
@@ -53,4 +53,4 @@ std::vector<Diagnostic> KeywordWarnings(const std::string& path, const FileAnnot
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_SCENARIO_CHECK_H_
+#endif  // SC_INSPECT_SCENARIO_CHECK_H_

@@ -1,12 +1,12 @@
-#include "commands/lsp_server.h"
+#include "lsp/lsp_server.h"
 
 #include <algorithm>
 #include <set>
 #include <tuple>
 
-#include "commands/json_rpc.h"
 #include "compiler/input_limits.h"
 #include "compiler/record_lines.h"
+#include "lsp/json_rpc.h"
 #include "platform/text_1252.h"
 #include "run/scenario_names.h"
 #include "run/version.h"

@@ -1,4 +1,4 @@
-#include "commands/scenario_source.h"
+#include "inspect/scenario_source.h"
 
 #include "compiler/compile.h"
 #include "compiler/finalisation.h"
@@ -126,7 +126,7 @@ ScenarioSource FromTexts(Env& env, const SourceRequest& request, std::ostream& e
   job.Compile(&sink);
   source.compile_state = state;
   source.diagnostics = CompileDiagnostics(sink, state);
-  job.Report(sink, request.diagnostics.format, err);
+  WriteCompileReport(job.outcome(), job.state(), sink, request.diagnostics.format, err);
   if (job.outcome().message) {
     source.problem = MessageText(*job.outcome().message);
     source.status = kExitMessage;

@@ -1,13 +1,14 @@
-#include "commands/scenario_check.h"
+#include "inspect/scenario_check.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "commands/text_lines.h"
 #include "compiler/compile.h"
 #include "compiler/record_reader.h"
 #include "compiler/train_reader.h"
 #include "platform/env.h"
+#include "platform/text_lines.h"
+#include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
 #include "run/scenario_names.h"

@@ -1,8 +1,8 @@
 // The round trip a decompile promises: compile two text descriptions,
 // decompile the compiled files, compile the decompiled texts, and get the
 // same bytes again. Used by the tests, the corpus check and the fuzz harness.
-#ifndef SC_DECOMPILER_ROUND_TRIP_H_
-#define SC_DECOMPILER_ROUND_TRIP_H_
+#ifndef SC_TESTS_ROUND_TRIP_H_
+#define SC_TESTS_ROUND_TRIP_H_
 
 #include <optional>
 #include <string>
@@ -49,4 +49,4 @@ std::string CheckRoundTrip(const CompiledBytes& compiled);
 
 }  // namespace sc
 
-#endif  // SC_DECOMPILER_ROUND_TRIP_H_
+#endif  // SC_TESTS_ROUND_TRIP_H_

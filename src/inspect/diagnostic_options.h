@@ -1,8 +1,8 @@
 // The diagnostic options shared by `compile` and `preview`: which warnings
 // to show (-Wno-CLASS, -w), whether a warning fails the run (--strict), and
 // the output form (--diagnostics=text|json).
-#ifndef SC_COMMANDS_DIAGNOSTIC_OPTIONS_H_
-#define SC_COMMANDS_DIAGNOSTIC_OPTIONS_H_
+#ifndef SC_INSPECT_DIAGNOSTIC_OPTIONS_H_
+#define SC_INSPECT_DIAGNOSTIC_OPTIONS_H_
 
 #include <ostream>
 #include <string>
@@ -33,4 +33,4 @@ inline bool StrictFails(const DiagnosticOptions& options, const DiagnosticSink& 
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_DIAGNOSTIC_OPTIONS_H_
+#endif  // SC_INSPECT_DIAGNOSTIC_OPTIONS_H_

@@ -1,4 +1,4 @@
-#include "commands/compiled_records.h"
+#include "inspect/compiled_records.h"
 
 #include "present/station_cell.h"
 

@@ -1,4 +1,4 @@
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 
 #include "compiler/compilation.h"
 #include "compiler/compile.h"
