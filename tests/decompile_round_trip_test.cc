@@ -32,7 +32,8 @@ TEST(DecompileRoundTrip, EveryCorpusInputThatCompiles) {
       const std::optional<CompiledBytes> files = CompileToBytes(texts.line, texts.train, state);
       if (!files) continue;
       ++compiled;
-      EXPECT_EQ(CheckRoundTrip(*files), "") << entry.path() << " with compile flag " << flag;
+      EXPECT_EQ(CheckRoundTrip(*files).message(), "")
+          << entry.path() << " with compile flag " << flag;
     }
   }
   std::cout << "round trip: " << compiled << " compiles without an error code from " << inputs
@@ -50,7 +51,7 @@ TEST(DecompileRoundTrip, MaximumRoute) {
   ASSERT_TRUE(files) << "error code " << code;
   ASSERT_TRUE(files->plan);
   EXPECT_EQ(files->grid.size(), 15u * 20141);  // the longest route's grid
-  EXPECT_EQ(CheckRoundTrip(*files), "");
+  EXPECT_EQ(CheckRoundTrip(*files).message(), "");
 }
 
 }  // namespace

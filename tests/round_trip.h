@@ -10,6 +10,7 @@
 
 #include "decompiler/decompile.h"
 #include "model/run_state.h"
+#include "platform/status.h"
 
 namespace sc {
 
@@ -43,9 +44,9 @@ struct TextPair {
 };
 TextPair SplitTextPair(std::string_view bytes);
 
-// Decompiles `compiled` and compiles the texts again: "" when every byte
+// Decompiles `compiled` and compiles the texts again: ok when every byte
 // comes back, otherwise what went wrong (the first places that differ).
-std::string CheckRoundTrip(const CompiledBytes& compiled);
+Status CheckRoundTrip(const CompiledBytes& compiled);
 
 }  // namespace sc
 

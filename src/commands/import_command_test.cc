@@ -70,7 +70,7 @@ void ExpectCompilesAndRoundTrips(const TempFolder& folder, const std::string& li
       testing::ReadFileOrDie(folder.File(line + "_linea.txt")),
       testing::ReadFileOrDie(folder.File(line + "_" + train + "-.txt")), state, &error);
   ASSERT_TRUE(bytes.has_value()) << "error " << error;
-  EXPECT_EQ(CheckRoundTrip(*bytes), "");
+  EXPECT_EQ(CheckRoundTrip(*bytes).message(), "");
 }
 
 TEST(ImportCommand, AGeoJsonLineBecomesAPairThatCompilesAndRoundTrips) {

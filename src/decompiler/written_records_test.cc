@@ -136,7 +136,8 @@ TEST(WrittenRecordsTest, EveryCorpusInputIsCheckedAndACleanOneDecompilesBack) {
       ++clean;
       const std::optional<CompiledBytes> bytes = CompileToBytes(texts.line, texts.train, state);
       ASSERT_TRUE(bytes.has_value()) << entry.path();
-      EXPECT_EQ(CheckRoundTrip(*bytes), "") << entry.path() << " with compile flag " << flag;
+      EXPECT_EQ(CheckRoundTrip(*bytes).message(), "")
+          << entry.path() << " with compile flag " << flag;
     }
   }
   EXPECT_GT(checked, 0);

@@ -28,10 +28,11 @@ class CompiledRecords {
   CompiledRecords(const ScenarioText& line, const std::optional<ScenarioText>& train);
 
   // The slot the record whose keyword stands at `keyword` of the file
-  // `path` filled, or -1 (not read, or it fills no slot).
-  int SlotOf(const std::string& path, const FieldSpan& keyword) const;
-  // The first cell whose `part` that record wrote, or -1.
-  int64_t FirstCellOf(const std::string& path, const FieldSpan& keyword, CellPart part) const;
+  // `path` filled; nullopt when not read or it fills no slot.
+  std::optional<int> SlotOf(const std::string& path, const FieldSpan& keyword) const;
+  // The first cell whose `part` that record wrote; nullopt when none.
+  std::optional<int64_t> FirstCellOf(const std::string& path, const FieldSpan& keyword,
+                                     CellPart part) const;
 
   const Compilation& compilation() const { return job_.compilation(); }
 

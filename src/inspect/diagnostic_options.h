@@ -10,6 +10,7 @@
 
 #include "compiler/diagnostic.h"
 #include "model/run_state.h"
+#include "platform/status.h"
 #include "present/diagnostic_output.h"
 
 namespace sc {
@@ -22,9 +23,9 @@ struct DiagnosticOptions {
   DiagnosticFormat format = DiagnosticFormat::kText;
 };
 
-// A sink set up as `options` say. False, with a usage message on `err`,
-// for an unknown class or a -W value that is not "no-CLASS".
-bool MakeDiagnosticSink(const DiagnosticOptions& options, DiagnosticSink* sink, std::ostream& err);
+// Sets `sink` up as `options` say. Fails, with the usage message, for an
+// unknown class or a -W value that is not "no-CLASS".
+Status MakeDiagnosticSink(const DiagnosticOptions& options, DiagnosticSink* sink);
 
 // Whether --strict turns the warnings collected into a failed run.
 inline bool StrictFails(const DiagnosticOptions& options, const DiagnosticSink& sink) {

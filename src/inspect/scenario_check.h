@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/diagnostic.h"
@@ -17,6 +18,10 @@ namespace sc {
 
 // What a file is from its name: "<line>_linea.txt" or "<line>_<train>-.txt".
 std::optional<ScenarioFile> ScenarioFileFromName(const std::string& path);
+
+// What a file is: from its name, else from its content (see
+// ScenarioFileFromContent); nullopt when neither tells.
+std::optional<ScenarioFile> ScenarioFileOf(const std::string& path, std::string_view bytes);
 
 // The line description that goes with a train file: "<line>_linea.txt" in
 // the same folder. nullopt when the name does not fit.

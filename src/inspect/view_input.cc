@@ -8,8 +8,7 @@ ViewInput MakeViewInput(const ScenarioSource& source) {
   // text the page is given.
   if (source.data) {
     const StationTable& stations = source.data->stations;
-    input.title = stations.slots[kSlotBackgrounds].name + " \x96 train " +
-                  stations.slots[kSlotRepetition].name;
+    input.title = stations.line_name() + " \x96 train " + stations.train_number();
     input.data = &*source.data;
   }
   input.provenance = source.provenance.get();

@@ -355,9 +355,7 @@ json LspServer::Symbols(const json& params) {
 }
 
 bool LspServer::Kind(Document& doc) {
-  if (doc.file) return true;
-  ScenarioFile file;
-  if (ScenarioFileFromContent(doc.text, &file)) doc.file = file;
+  if (!doc.file) doc.file = ScenarioFileOf(doc.path, doc.text);
   return doc.file.has_value();
 }
 

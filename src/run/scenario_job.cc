@@ -137,6 +137,12 @@ void ScenarioJob::Compile(DiagnosticSink* sink) {
   }
 }
 
+ExitStatus ScenarioJob::End(bool strict_failed) const {
+  if (outcome_.message) return kExitMessage;
+  if (strict_failed) return kExitStrict;
+  return state_.error_code != 0 ? kExitCheckFailed : kExitClean;
+}
+
 Status ScenarioJob::Write() { return WriteCompiledFiles(*env_, folder_, state_, compilation_); }
 
 }  // namespace sc

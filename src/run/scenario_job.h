@@ -23,6 +23,7 @@
 #include "model/run_state.h"
 #include "platform/env.h"
 #include "platform/status.h"
+#include "run/report.h"
 
 namespace sc {
 
@@ -76,6 +77,13 @@ class ScenarioJob {
   // with those of each record written against what the files hold for it
   // (decompiler/written_records.h) after a compile without error.
   void Compile(DiagnosticSink* sink = nullptr);
+
+  // How the compile ended, as the run's exit status, the one rule for every
+  // command that compiles: the reserved-place message (kExitMessage), else
+  // warnings that fail the run (`strict_failed`, see --strict: kExitStrict,
+  // nothing written), else a failed check (kExitCheckFailed, the files still
+  // written when there is a grid), else kExitClean.
+  ExitStatus End(bool strict_failed) const;
 
   // Whether there are compiled files to write (see HasCompiledOutput).
   bool HasOutput() const { return HasCompiledOutput(outcome_, compilation_); }
