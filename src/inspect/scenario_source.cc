@@ -164,7 +164,7 @@ std::optional<std::string> PresentationOutputPath(Env& env, const std::string& r
         return std::nullopt;
       }
     }
-    path = JoinPath(source.folder, source.line_name + "_" + source.train_number + suffix);
+    path = JoinPath(source.folder, TrainFileName(source.line_name, source.train_number, suffix));
   }
   for (const std::string& input : source.inputs) {
     if (path == input || env.SameFile(path, input)) {
