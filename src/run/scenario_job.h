@@ -3,7 +3,8 @@
 // that compiles (compile, the built-in run, preview, view, the live viewer,
 // the editor check) takes the steps it needs, in its own order:
 //   name -> check the output folder -> lock -> read -> check that no input
-//   is overwritten -> compile -> report -> write.
+//   is overwritten -> compile -> (the caller reports) -> write,
+// and End gives the exit status the compile ends with.
 // A step that fails returns a Status whose message names what failed; the
 // caller words it to the person (usually after kProgram) and picks the exit
 // status. Nothing here writes to a stream except Lock and MakeOutputFolder
