@@ -155,18 +155,6 @@ else()
   install(FILES ${SC_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-if(SC_BUILD_TESTS AND NOT WIN32)
-  add_test(NAME help_coverage
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/help_coverage_test.sh $<TARGET_FILE:scenario-compiler>
-            ${PROJECT_SOURCE_DIR}/doc/scenario-compiler.1
-            ${PROJECT_SOURCE_DIR}/completion/scenario-compiler.bash)
-  add_test(NAME version_from_git
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/version_test.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
-  add_test(NAME bash_completion
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/completion_test.sh
-            ${PROJECT_SOURCE_DIR}/completion/scenario-compiler.bash)
-endif()
-
 # Packages: a .deb on Linux, a .zip from the Windows cross-build.
 set(CPACK_PACKAGE_NAME scenario-compiler)
 set(CPACK_PACKAGE_VENDOR "The scenario-compiler authors")

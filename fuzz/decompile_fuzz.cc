@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sc::TextPair texts =
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<sc::CompiledBytes> compiled =
       sc::CompileToBytes(texts.line, texts.train, state);
   if (!compiled) return 0;
-  const std::string failure = sc::CheckRoundTrip(*compiled);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "round trip failed:\n%s", failure.c_str());
+  const sc::Status round_trip = sc::CheckRoundTrip(*compiled);
+  if (!round_trip.ok()) {
+    std::fprintf(stderr, "round trip failed:\n%s", round_trip.message().c_str());
     std::abort();
   }
   return 0;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/json_rpc.h"
-#include "commands/lsp_server.h"
+#include "lsp/json_rpc.h"
+#include "lsp/lsp_server.h"
 #include "platform/mem_env.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "maximum_route.h"
 #include "test_support.h"
 
@@ -34,7 +34,8 @@ TEST(DecompileRoundTrip, EveryCorpusInputThatCompiles) {
       const std::optional<CompiledBytes> files = CompileToBytes(texts.line, texts.train, state);
       if (!files) continue;
       ++compiled;
-      EXPECT_EQ(CheckRoundTrip(*files), "") << entry.path() << " with compile flag " << flag;
+      EXPECT_EQ(CheckRoundTrip(*files).message(), "")
+          << entry.path() << " with compile flag " << flag;
     }
   }
   std::cout << "round trip: " << compiled << " compiles without an error code from " << inputs
@@ -132,7 +133,7 @@ TEST(DecompileRoundTrip, MaximumRoute) {
   ASSERT_TRUE(files) << "error code " << code;
   ASSERT_TRUE(files->plan);
   EXPECT_EQ(files->grid.size(), 15u * 20141);  // the longest route's grid
-  EXPECT_EQ(CheckRoundTrip(*files), "");
+  EXPECT_EQ(CheckRoundTrip(*files).message(), "");
 }
 
 }  // namespace

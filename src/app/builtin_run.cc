@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "documents/documents.h"
+#include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/json_rpc.h"
 #include "compiler/compiled_files.h"
+#include "lsp/json_rpc.h"
 #include "platform/mem_env.h"
 #include "test_support.h"
 

@@ -1,5 +1,6 @@
 #include "commands/compile_command.h"
 
+#include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
 
@@ -16,9 +17,10 @@ int Failed(const Status& s, std::ostream& err) {
 
 int RunCompileCommand(Env& env, const CompileOptions& options, std::ostream& err) {
   DiagnosticSink sink;
-  if (!MakeDiagnosticSink(options.diagnostics, &sink, err)) return kExitUsageOrIo;
+  Status s = MakeDiagnosticSink(options.diagnostics, &sink);
+  if (!s.ok()) return Failed(s, err);
   ScenarioJob job(env, options.line_file, options.train_file);
-  Status s = job.NameFromArguments(options.line_name, options.train_number);
+  s = job.NameFromArguments(options.line_name, options.train_number);
   if (s.ok()) s = job.SpellNames();
   if (!s.ok()) return Failed(s, err);
   job.state().compile_flag = options.no_plan ? 0 : 1;
@@ -31,23 +33,21 @@ int RunCompileCommand(Env& env, const CompileOptions& options, std::ostream& err
   if (!s.ok()) return Failed(s, err);
 
   job.Compile(&sink);
-  job.Report(sink, options.diagnostics.format, err);
-  if (job.outcome().message) return kExitMessage;
-  if (StrictFails(options.diagnostics, sink)) {
+  WriteCompileReport(job.outcome(), job.state(), sink, options.diagnostics.format, err);
+  const ExitStatus end = job.End(StrictFails(options.diagnostics, sink));
+  if (end == kExitMessage) return end;
+  if (end == kExitStrict) {
     err << kProgram << "warnings with --strict: no compiled file written\n";
-    return kExitStrict;
+    return end;
   }
   if (!options.dry_run && job.HasOutput()) {
     s = job.Write();
     if (!s.ok()) return Failed(s, err);
   }
-  if (job.state().error_code != 0) {
-    if (!job.compilation().grid) {
-      err << kProgram << "no track grid was built; no compiled file written\n";
-    }
-    return kExitCheckFailed;
+  if (end == kExitCheckFailed && !job.compilation().grid) {
+    err << kProgram << "no track grid was built; no compiled file written\n";
   }
-  return kExitClean;
+  return end;
 }
 
 }  // namespace sc

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "commands/diagnostic_options.h"
+#include "inspect/diagnostic_options.h"
 #include "platform/env.h"
 
 namespace sc {

@@ -1,5 +1,7 @@
 #include "commands/decompile_command.h"
 
+#include <optional>
+
 #include "compiler/input_limits.h"
 #include "decompiler/decompile.h"
 #include "documents/documents.h"
@@ -42,15 +44,16 @@ bool ReadInputs(Env& env, const std::vector<std::string>& paths, Inputs* in, std
 std::string PreambleName(const std::string& path) { return Cp1252ForEditor(BaseName(path)); }
 
 // The name part of the output files: given, or the one stored (spelt the
-// platform's way). "" with a message on `err` when it cannot be a file name.
-std::string NamePart(const std::optional<std::string>& given, const std::string& stored,
+// platform's way). nullopt, with a message on `err`, when it cannot be a
+// file name.
+std::optional<std::string> NamePart(const std::optional<std::string>& given, const std::string& stored,
                      const char* what, const char* option, std::ostream& err) {
   const std::string name = given ? *given : NativeText(stored);
   const Status problem = CheckNamePart(name);
   if (problem.ok()) return name;
   err << kProgram << "the " << what << " '" << name << "' cannot name a file (" << problem.message()
       << "); give " << option << "\n";
-  return "";
+  return std::nullopt;
 }
 
 void ReportPlaces(const DecompiledScenario& texts, std::ostream& err) {
@@ -84,10 +87,13 @@ int RunDecompileCommand(Env& env, const DecompileRequest& request, const std::st
     err << kProgram << NativeText(decompiled.message()) << "\n";
     return kExitUsageOrIo;
   }
-  const std::string line = NamePart(request.line_name, texts.line_name, "line name", "--line", err);
-  const std::string train =
+  const std::optional<std::string> line_part =
+      NamePart(request.line_name, texts.line_name, "line name", "--line", err);
+  const std::optional<std::string> train_part =
       NamePart(request.train_number, texts.train_number, "train number", "--train", err);
-  if (line.empty() || train.empty()) return kExitUsageOrIo;
+  if (!line_part || !train_part) return kExitUsageOrIo;
+  const std::string& line = *line_part;
+  const std::string& train = *train_part;
 
   const std::string folder = request.out_dir.empty() ? FolderOf(in.station_path) : request.out_dir;
   const std::vector<std::pair<std::string, const std::string*>> outputs = {

@@ -4,9 +4,9 @@
 #include <map>
 #include <sstream>
 
-#include "commands/text_lines.h"
 #include "compiler/input_limits.h"
 #include "platform/text_1252.h"
+#include "platform/text_lines.h"
 #include "run/report.h"
 
 namespace sc {
@@ -106,9 +106,7 @@ int RunExplainCommand(Env& env, const std::string& path, std::ostream& out, std:
     err << kProgram << "" << s.message() << "\n";
     return kExitUsageOrIo;
   }
-  std::optional<ScenarioFile> file = ScenarioFileFromName(path);
-  ScenarioFile from_content;
-  if (!file && ScenarioFileFromContent(text.bytes, &from_content)) file = from_content;
+  std::optional<ScenarioFile> file = ScenarioFileOf(path, text.bytes);
   if (!file) {
     err << kProgram << "" << path
         << ": neither a line description (<line>_linea.txt) nor a train and service file "

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "commands/compiled_records.h"
-#include "commands/scenario_check.h"
 #include "compiler/record_format.h"
+#include "inspect/compiled_records.h"
+#include "inspect/scenario_check.h"
 #include "platform/env.h"
 
 namespace sc {

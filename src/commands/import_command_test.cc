@@ -14,7 +14,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "import/gpx_source.h"
 #include "map_export.h"
 #include "test_support.h"
@@ -75,7 +75,7 @@ void ExpectCompilesAndRoundTrips(const TempFolder& folder, const std::string& li
       testing::ReadFileOrDie(folder.File(line + "_linea.txt")),
       testing::ReadFileOrDie(folder.File(line + "_" + train + "-.txt")), state, &error);
   ASSERT_TRUE(bytes.has_value()) << "error " << error;
-  EXPECT_EQ(CheckRoundTrip(*bytes), "");
+  EXPECT_EQ(CheckRoundTrip(*bytes).message(), "");
 }
 
 TEST(ImportCommand, AGeoJsonLineBecomesAPairThatCompilesAndRoundTrips) {

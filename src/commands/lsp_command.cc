@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "commands/json_rpc.h"
-#include "commands/lsp_server.h"
+#include "lsp/json_rpc.h"
+#include "lsp/lsp_server.h"
 #include "platform/binary_streams.h"
 
 namespace sc {

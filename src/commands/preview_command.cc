@@ -1,7 +1,7 @@
 #include "commands/preview_command.h"
 
-#include "commands/scenario_source.h"
 #include "compiler/input_limits.h"
+#include "inspect/scenario_source.h"
 #include "present/preview_svg.h"
 #include "run/report.h"
 #ifdef SC_WITH_IMPORT

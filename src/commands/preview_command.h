@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/diagnostic_options.h"
-#include "commands/scenario_source.h"
+#include "inspect/diagnostic_options.h"
+#include "inspect/scenario_source.h"
 #include "platform/env.h"
 
 namespace sc {

@@ -1,5 +1,5 @@
 #include "commands/preview_command.h"
-#include "commands/scenario_source.h"
+#include "inspect/scenario_source.h"
 
 #include <gtest/gtest.h>
 

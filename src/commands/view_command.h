@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/scenario_source.h"
+#include "inspect/scenario_source.h"
 #include "platform/env.h"
-#include "present/view_data.h"
 
 namespace sc {
 
@@ -30,9 +29,6 @@ struct ViewOptions : ScenarioFiles {
 // written; 2 a check failed (the page is still written when a grid was
 // built, and lists the failure); 3 the reserved-place message (no page).
 int RunViewCommand(Env& env, const ViewOptions& options, std::ostream& out, std::ostream& err);
-
-// What the page shows of a scenario read or compiled (points into `source`).
-ViewInput MakeViewInput(const ScenarioSource& source);
 
 }  // namespace sc
 

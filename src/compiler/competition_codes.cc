@@ -23,7 +23,7 @@ char LowerCase1252(char c) {
 }
 
 std::string CompetitionCodeText(const StationTable& stations) {
-  std::string text = stations.slots[kSlotRepetition].name + stations.slots[kSlotBackgrounds].name;
+  std::string text = stations.train_number() + stations.line_name();
   for (char& c : text) c = LowerCase1252(c);
   text.append(kFiller);
   text.resize(kCompetitionCodeLength);

@@ -9,8 +9,7 @@ namespace {
 
 StationTable Named(const std::string& train_number, const std::string& line_name) {
   StationTable table;
-  table.slots[kSlotRepetition].name = train_number;
-  table.slots[kSlotBackgrounds].name = line_name;
+  table.SetNames(line_name, train_number);
   return table;
 }
 

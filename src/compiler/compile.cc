@@ -55,8 +55,7 @@ CompileOutcome CompileScenario(const CompileInput& input, RunState& state, Compi
 
   if (!input.line_text) {
     // The line description is missing: nothing is read and no grid exists.
-    compilation.stations.slots[kSlotBackgrounds].name = state.line_name;
-    compilation.stations.slots[kSlotRepetition].name = state.train_number;
+    compilation.stations.SetNames(state.line_name, state.train_number);
     state.Fail(kErrNoLineFile);
     return outcome;
   }

@@ -26,7 +26,7 @@ Scenario SmallScenario() {
   s.c.plan.emplace(3);
   s.c.plan->Start();
   s.c.plan->Straight(1);
-  s.c.stations.slots[kSlotBackgrounds].name = "Vastro - Dreo";
+  s.c.stations.SetNames("Vastro - Dreo", "");
   return s;
 }
 

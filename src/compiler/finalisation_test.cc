@@ -295,8 +295,7 @@ TEST(FinalGridTest, CleanPassKeepsAnEarlierFailure) {
 
 StationTable BuiltinNames() {
   StationTable table;
-  table.slots[kSlotRepetition].name = "2001";
-  table.slots[kSlotBackgrounds].name = "Vastro - Dreo";
+  table.SetNames("Vastro - Dreo", "2001");
   return table;
 }
 

@@ -100,8 +100,7 @@ class LineReader : RecordReader {
 };
 
 LineReadResult LineReader::Run() {
-  c_.stations.slots[kSlotBackgrounds].name = state_.line_name;
-  c_.stations.slots[kSlotRepetition].name = state_.train_number;
+  c_.stations.SetNames(state_.line_name, state_.train_number);
   LineReadResult result = LineReadResult::kContinue;
   StartRecording();
   const bool read = Guarded([&] {

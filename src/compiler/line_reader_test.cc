@@ -63,8 +63,8 @@ TEST(LineReader, RouteLengthSizesGridAndPlan) {
     EXPECT_EQ(points.y[static_cast<size_t>(k.plan_last - 2)], k.plan_last - 2);
     EXPECT_EQ(points.x[static_cast<size_t>(k.plan_last - 2)], 0.0);
     EXPECT_EQ(o.c.stations.slots[kSlotTrainRoute].end, k.length);
-    EXPECT_EQ(o.c.stations.slots[kSlotBackgrounds].name, "Linea");
-    EXPECT_EQ(o.c.stations.slots[kSlotRepetition].name, "77");
+    EXPECT_EQ(o.c.stations.line_name(), "Linea");
+    EXPECT_EQ(o.c.stations.train_number(), "77");
   }
 }
 

@@ -179,7 +179,7 @@ FileAnnotation AnnotateFile(ScenarioFile file, std::string_view bytes) {
   return Annotator(file, bytes).Run();
 }
 
-bool ScenarioFileFromContent(std::string_view bytes, ScenarioFile* file) {
+std::optional<ScenarioFile> ScenarioFileFromContent(std::string_view bytes) {
   // How many records of each file the content shows: a record counts when
   // every word of its keyword test appears somewhere (any case), and only
   // records whose test no keyword of the other file passes are counted.
@@ -192,9 +192,8 @@ bool ScenarioFileFromContent(std::string_view bytes, ScenarioFile* file) {
   };
   const int train = shown(ScenarioFile::kTrain, ScenarioFile::kLine);
   const int line = shown(ScenarioFile::kLine, ScenarioFile::kTrain);
-  if (train == line) return false;
-  *file = train > line ? ScenarioFile::kTrain : ScenarioFile::kLine;
-  return true;
+  if (train == line) return std::nullopt;
+  return train > line ? ScenarioFile::kTrain : ScenarioFile::kLine;
 }
 
 }  // namespace sc

@@ -6,6 +6,7 @@
 #ifndef SC_COMPILER_RECORD_LINES_H_
 #define SC_COMPILER_RECORD_LINES_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,8 @@ FileAnnotation AnnotateFile(ScenarioFile file, std::string_view bytes);
 // Which kind a file's content shows: how many of the train file's records
 // against how many of the line description's, a record shown when the words
 // of its keyword test appear anywhere in the content (records whose test the
-// other file's keywords also pass are not counted). False on a tie.
-bool ScenarioFileFromContent(std::string_view bytes, ScenarioFile* file);
+// other file's keywords also pass are not counted). nullopt on a tie.
+std::optional<ScenarioFile> ScenarioFileFromContent(std::string_view bytes);
 
 }  // namespace sc
 

@@ -82,12 +82,9 @@ TEST(RecordLines, ReadFailuresEndTheWalk) {
 
 TEST(RecordLines, KindFromContent) {
   std::vector<Document> docs = ScenarioDocuments("Vastro - Dreo", "2001");
-  ScenarioFile file;
-  ASSERT_TRUE(ScenarioFileFromContent(docs[0].bytes, &file));
-  EXPECT_EQ(file, ScenarioFile::kLine);
-  ASSERT_TRUE(ScenarioFileFromContent(docs[1].bytes, &file));
-  EXPECT_EQ(file, ScenarioFile::kTrain);
-  EXPECT_FALSE(ScenarioFileFromContent("hello", &file));
+  EXPECT_EQ(ScenarioFileFromContent(docs[0].bytes), ScenarioFile::kLine);
+  EXPECT_EQ(ScenarioFileFromContent(docs[1].bytes), ScenarioFile::kTrain);
+  EXPECT_EQ(ScenarioFileFromContent("hello"), std::nullopt);
 }
 
 }  // namespace

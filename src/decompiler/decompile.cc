@@ -131,8 +131,8 @@ Status Decompile(const CompiledScenarioFiles& files, const std::string& program,
     }
     RecoverPlanCurves(plan_reader, files.plan_name, &curves.emplace(), &plan_places);
   }
-  out->line_name = table.slots[kSlotBackgrounds].name;
-  out->train_number = table.slots[kSlotRepetition].name;
+  out->line_name = table.line_name();
+  out->train_number = table.train_number();
   const LineRecords line = RecoverLineRecords(table, cells, curves ? &*curves : nullptr);
   TrainRecords train = RecoverTrainRecords(table, cells);
   out->line_text = LineDescriptionText("", line);

@@ -8,7 +8,7 @@
 #include "compiler/format/station_file.h"
 #include "decompiler/compare_compiled.h"
 #include "decompiler/plan_curves.h"
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 #include "model/route_plan.h"
 #include "test_support.h"
 
@@ -38,7 +38,7 @@ TEST(Decompile, BuiltInScenarioComesBackByteForByte) {
   EXPECT_NE(out.line_text.find("curvas3,  800,  700\r\n"), std::string::npos);
   EXPECT_NE(out.train_text.find("segnale,    9300,   2, 2, 3,  0, 1,    2,  2,1,0, 240\r\n"),
             std::string::npos);
-  EXPECT_EQ(CheckRoundTrip(bytes), "");
+  EXPECT_EQ(CheckRoundTrip(bytes).message(), "");
 }
 
 TEST(Decompile, WithoutPlanSaysSoAndRoundTrips) {
@@ -53,7 +53,7 @@ TEST(Decompile, WithoutPlanSaysSoAndRoundTrips) {
   ASSERT_TRUE(decompiled.ok()) << decompiled.message();
   EXPECT_NE(out.line_text.find("no curve"), std::string::npos);
   EXPECT_EQ(out.line_text.find("curva"), std::string::npos);
-  EXPECT_EQ(CheckRoundTrip(*bytes), "");
+  EXPECT_EQ(CheckRoundTrip(*bytes).message(), "");
 }
 
 // Records whose text is not the plain reading of their bytes: each compiles
@@ -158,7 +158,7 @@ TEST(Decompile, RecordsWithAChoiceRoundTrip) {
     ErrorCode code = kErrNone;
     const std::optional<CompiledBytes> bytes = CompileToBytes(line, train, state, &code);
     ASSERT_TRUE(bytes) << "error code " << code;
-    EXPECT_EQ(CheckRoundTrip(*bytes), "");
+    EXPECT_EQ(CheckRoundTrip(*bytes).message(), "");
   }
 }
 

@@ -16,8 +16,8 @@
 #include "compiler/compile.h"
 #include "compiler/record_lines.h"
 #include "compiler/silent_paths.h"
-#include "decompiler/round_trip.h"
 #include "model/encoders.h"
+#include "round_trip.h"
 #include "test_support.h"
 
 namespace sc {
@@ -167,7 +167,8 @@ TEST(WrittenRecordsTest, EveryCorpusInputIsCheckedAndACleanOneDecompilesBack) {
       ++clean;
       const std::optional<CompiledBytes> bytes = CompileToBytes(texts.line, texts.train, state);
       ASSERT_TRUE(bytes.has_value()) << entry.path();
-      EXPECT_EQ(CheckRoundTrip(*bytes), "") << entry.path() << " with compile flag " << flag;
+      EXPECT_EQ(CheckRoundTrip(*bytes).message(), "")
+          << entry.path() << " with compile flag " << flag;
     }
   }
   EXPECT_GT(checked, 0);

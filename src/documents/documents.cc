@@ -9,8 +9,13 @@ std::string LineDescriptionFileName(const std::string& line_name) {
   return line_name + "_linea.txt";
 }
 
+std::string TrainFileName(const std::string& line_name, const std::string& train_number,
+                          std::string_view ending) {
+  return line_name + "_" + train_number + std::string(ending);
+}
+
 std::string TrainServiceFileName(const std::string& line_name, const std::string& train_number) {
-  return line_name + "_" + train_number + "-.txt";
+  return TrainFileName(line_name, train_number, "-.txt");
 }
 
 namespace {
@@ -18,7 +23,7 @@ namespace {
 // Name of a train-specific driver document: "<line>_<train>_<suffix>".
 std::string TrainDocumentName(const std::string& line_name, const std::string& train_number,
                               std::string_view suffix) {
-  return line_name + "_" + train_number + "_" + std::string(suffix);
+  return TrainFileName(line_name, train_number, "_" + std::string(suffix));
 }
 
 std::string Text(const char* bytes, unsigned long long size) {

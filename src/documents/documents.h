@@ -5,6 +5,7 @@
 #define SC_DOCUMENTS_DOCUMENTS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sc {
@@ -17,6 +18,10 @@ struct Document {
   std::string file_name;  // name inside the output folder
   std::string bytes;      // the file's exact content
 };
+
+// The name of a file of one train: "<line>_<train><ending>".
+std::string TrainFileName(const std::string& line_name, const std::string& train_number,
+                          std::string_view ending);
 
 // File names of the two text descriptions the compiler reads.
 std::string LineDescriptionFileName(const std::string& line_name);

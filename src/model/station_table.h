@@ -73,6 +73,15 @@ struct StationTable {
 
   // Every numeric field to 0 and every name to "", slots 0 to 86.
   void Clear() { slots.fill(StationRecord{}); }
+
+  // The scenario's line name and train number, which the header slots hold
+  // as their names (Windows-1252).
+  const std::string& line_name() const { return slots[kSlotBackgrounds].name; }
+  const std::string& train_number() const { return slots[kSlotRepetition].name; }
+  void SetNames(const std::string& line_name, const std::string& train_number) {
+    slots[kSlotBackgrounds].name = line_name;
+    slots[kSlotRepetition].name = train_number;
+  }
 };
 
 // Computes a station's `start` and `end` from its `position`, `kind` and

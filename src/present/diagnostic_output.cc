@@ -88,4 +88,24 @@ void WriteDiagnostics(const std::vector<Diagnostic>& diagnostics, DiagnosticForm
   }
 }
 
+void WriteCompileReport(const CompileOutcome& outcome, const RunState& state,
+                        const DiagnosticSink& sink, DiagnosticFormat format, std::ostream& out) {
+  if (outcome.message) {
+    WriteDiagnostics(sink.diagnostics(), format, out);
+    out << ErroreText(*outcome.message) << "\n";
+    return;
+  }
+  WriteDiagnostics(CompileDiagnostics(sink, state), format, out);
+}
+
+std::string FormatDiagnostic(const RunState& state) {
+  std::optional<Diagnostic> error = ErrorDiagnostic(state, nullptr);
+  if (!error) return "";
+  std::string text = DiagnosticText(*error);
+  text.pop_back();  // the line end
+  return text;
+}
+
+std::string ErroreText(ReservedPlaceMessage message) { return " " + MessageText(message); }
+
 }  // namespace sc

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compile.h"
 #include "compiler/diagnostic.h"
+#include "compiler/finalisation.h"
+#include "model/run_state.h"
 
 namespace sc {
 
@@ -31,6 +34,20 @@ std::string DiagnosticJson(const Diagnostic& d);
 // generated."). An error alone has none.
 void WriteDiagnostics(const std::vector<Diagnostic>& diagnostics, DiagnosticFormat format,
                       std::ostream& out);
+
+// What a compile reported, written to `out` in `format`: the warnings in
+// `sink`, then the error with its notes, or for the reserved-place message
+// that message's line.
+void WriteCompileReport(const CompileOutcome& outcome, const RunState& state,
+                        const DiagnosticSink& sink, DiagnosticFormat format, std::ostream& out);
+
+// The one-line diagnostic for a non-zero error code:
+// "[<file>:<line>[:<column>]: ]error <code>: <text>[ (position <metres> m)]".
+// Empty when the error code is 0.
+std::string FormatDiagnostic(const RunState& state);
+
+// The line of the message case: " Errore n. 1250" or " Errore n. 1251".
+std::string ErroreText(ReservedPlaceMessage message);
 
 }  // namespace sc
 

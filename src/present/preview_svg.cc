@@ -803,8 +803,8 @@ std::string Header(double height) {
 std::string RenderPreviewSvg(const PreviewData& data) {
   PreviewObjects objects = CollectObjects(data);
   Svg body;
-  std::string title = XmlFrom1252(data.stations.slots[kSlotBackgrounds].name) + ", train " +
-                      XmlFrom1252(data.stations.slots[kSlotRepetition].name) + ": route length " +
+  std::string title = XmlFrom1252(data.stations.line_name()) + ", train " +
+                      XmlFrom1252(data.stations.train_number()) + ": route length " +
                       Distance(static_cast<double>(data.route_length));
   body.Text(10, 24, title, " class=\"heading\" font-size=\"17\"");
   double y = DrawPlan(body, data, objects, 40);

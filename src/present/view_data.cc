@@ -8,6 +8,7 @@
 #include "compiler/record_lines.h"
 #include "model/encoders.h"
 #include "platform/text_1252.h"
+#include "platform/text_lines.h"
 #include "present/station_cell.h"
 
 namespace sc {
@@ -49,19 +50,6 @@ Json RecordFieldsJson(const FileAnnotation& a, int line, int column) {
     }
   }
   return fields;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
 }
 
 double Centi(double v) { return std::nearbyint(v * 100) / 100; }
@@ -295,12 +283,13 @@ std::vector<size_t> SimplifyPlan(const std::vector<PlanPoint>& points, double to
 
 std::string ViewDataJson(const ViewInput& input) {
   const PreviewData& data = *input.data;
-  std::vector<std::vector<std::string>> lines;
   Json sources = Json::array();
   for (const ViewSource& s : input.sources) {
-    lines.push_back(SplitLines(s.text));
+    const TextLines lines(s.text);
     Json text = Json::array();
-    for (const std::string& line : lines.back()) text.push_back(Utf8From1252(line));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      text.push_back(Utf8From1252(lines.Line(static_cast<int64_t>(i))));
+    }
     sources.push_back({{"name", Utf8From1252(s.name)}, {"lines", std::move(text)}});
   }
   Json diagnostics = Json::array();

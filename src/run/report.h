@@ -2,11 +2,6 @@
 #ifndef SC_RUN_REPORT_H_
 #define SC_RUN_REPORT_H_
 
-#include <string>
-
-#include "compiler/finalisation.h"
-#include "model/run_state.h"
-
 namespace sc {
 
 // The prefix of every message the program writes to standard error.
@@ -21,14 +16,6 @@ enum ExitStatus : int {
   kExitStrict = 4,       // --strict and a warning: no compiled file written
   kExitIrreproducible = 5,  // decompile: the texts were written, but some bytes no text gives
 };
-
-// The one-line diagnostic for a non-zero error code:
-// "[<file>:<line>[:<column>]: ]error <code>: <text>[ (position <metres> m)]".
-// Empty when the error code is 0.
-std::string FormatDiagnostic(const RunState& state);
-
-// The line of the message case: " Errore n. 1250" or " Errore n. 1251".
-std::string ErroreText(ReservedPlaceMessage message);
 
 }  // namespace sc
 

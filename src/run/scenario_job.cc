@@ -9,7 +9,6 @@
 #include "platform/paths.h"
 #include "run/output_folder.h"
 #include "run/output_lock.h"
-#include "run/report.h"
 #include "run/scenario_names.h"
 
 namespace sc {
@@ -138,14 +137,10 @@ void ScenarioJob::Compile(DiagnosticSink* sink) {
   }
 }
 
-void ScenarioJob::Report(const DiagnosticSink& sink, DiagnosticFormat format,
-                         std::ostream& err) const {
-  if (outcome_.message) {
-    WriteDiagnostics(sink.diagnostics(), format, err);
-    err << ErroreText(*outcome_.message) << "\n";
-    return;
-  }
-  WriteDiagnostics(CompileDiagnostics(sink, state_), format, err);
+ExitStatus ScenarioJob::End(bool strict_failed) const {
+  if (outcome_.message) return kExitMessage;
+  if (strict_failed) return kExitStrict;
+  return state_.error_code != 0 ? kExitCheckFailed : kExitClean;
 }
 
 Status ScenarioJob::Write() { return WriteCompiledFiles(*env_, folder_, state_, compilation_); }

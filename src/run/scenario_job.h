@@ -3,11 +3,13 @@
 // that compiles (compile, the built-in run, preview, view, the live viewer,
 // the editor check) takes the steps it needs, in its own order:
 //   name -> check the output folder -> lock -> read -> check that no input
-//   is overwritten -> compile -> report -> write.
+//   is overwritten -> compile -> (the caller reports) -> write,
+// and End gives the exit status the compile ends with.
 // A step that fails returns a Status whose message names what failed; the
 // caller words it to the person (usually after kProgram) and picks the exit
-// status. Nothing here writes to a stream except Lock (waiting is told as it
-// happens) and Report.
+// status. Nothing here writes to a stream except Lock and MakeOutputFolder
+// (waiting and a folder made are told as they happen); the caller writes the
+// diagnostics (present/diagnostic_output.h).
 #ifndef SC_RUN_SCENARIO_JOB_H_
 #define SC_RUN_SCENARIO_JOB_H_
 
@@ -22,7 +24,7 @@
 #include "model/run_state.h"
 #include "platform/env.h"
 #include "platform/status.h"
-#include "present/diagnostic_output.h"
+#include "run/report.h"
 
 namespace sc {
 
@@ -77,10 +79,12 @@ class ScenarioJob {
   // (decompiler/written_records.h) after a compile without error.
   void Compile(DiagnosticSink* sink = nullptr);
 
-  // Writes what the compile reported to `err` in `format`: the warnings in
-  // `sink`, then the error with its notes, or for the reserved-place message
-  // that message's line.
-  void Report(const DiagnosticSink& sink, DiagnosticFormat format, std::ostream& err) const;
+  // How the compile ended, as the run's exit status, the one rule for every
+  // command that compiles: the reserved-place message (kExitMessage), else
+  // warnings that fail the run (`strict_failed`, see --strict: kExitStrict,
+  // nothing written), else a failed check (kExitCheckFailed, the files still
+  // written when there is a grid), else kExitClean.
+  ExitStatus End(bool strict_failed) const;
 
   // Whether there are compiled files to write (see HasCompiledOutput).
   bool HasOutput() const { return HasCompiledOutput(outcome_, compilation_); }

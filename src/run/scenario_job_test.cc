@@ -111,7 +111,7 @@ TEST(ScenarioJob, ReadsCompilesAndWritesTheBuiltInScenario) {
   ASSERT_TRUE(job.Read().ok());
   DiagnosticSink sink;
   job.Compile(&sink);
-  job.Report(sink, DiagnosticFormat::kText, err);
+  EXPECT_TRUE(CompileDiagnostics(sink, job.state()).empty());
   EXPECT_EQ(err.str(), "");
   ASSERT_TRUE(job.HasOutput());
   ASSERT_TRUE(job.Write().ok());

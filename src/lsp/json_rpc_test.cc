@@ -1,4 +1,4 @@
-#include "commands/json_rpc.h"
+#include "lsp/json_rpc.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // author has not published, so it answers only what its own page asks for:
 // the page, its data and the update stream, requested by name from this
 // machine. Nothing in a request ever names a file.
-#ifndef SC_COMMANDS_REQUEST_GUARD_H_
-#define SC_COMMANDS_REQUEST_GUARD_H_
+#ifndef SC_SERVE_REQUEST_GUARD_H_
+#define SC_SERVE_REQUEST_GUARD_H_
 
 #include <string>
 #include <string_view>
@@ -38,4 +38,4 @@ bool DecodeTargetPath(std::string_view target, std::string* path);
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_REQUEST_GUARD_H_
+#endif  // SC_SERVE_REQUEST_GUARD_H_

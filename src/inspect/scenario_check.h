@@ -1,11 +1,12 @@
 // Checks a scenario's text descriptions for editors and `explain`: compiles
 // the pair in memory and turns the outcome, with the keyword fields that
 // match no record, into diagnostics placed on lines and columns.
-#ifndef SC_COMMANDS_SCENARIO_CHECK_H_
-#define SC_COMMANDS_SCENARIO_CHECK_H_
+#ifndef SC_INSPECT_SCENARIO_CHECK_H_
+#define SC_INSPECT_SCENARIO_CHECK_H_
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/diagnostic.h"
@@ -17,6 +18,10 @@ namespace sc {
 
 // What a file is from its name: "<line>_linea.txt" or "<line>_<train>-.txt".
 std::optional<ScenarioFile> ScenarioFileFromName(const std::string& path);
+
+// What a file is: from its name, else from its content (see
+// ScenarioFileFromContent); nullopt when neither tells.
+std::optional<ScenarioFile> ScenarioFileOf(const std::string& path, std::string_view bytes);
 
 // The line description that goes with a train file: "<line>_linea.txt" in
 // the same folder. nullopt when the name does not fit.
@@ -53,4 +58,4 @@ std::vector<Diagnostic> KeywordWarnings(const std::string& path, const FileAnnot
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_SCENARIO_CHECK_H_
+#endif  // SC_INSPECT_SCENARIO_CHECK_H_

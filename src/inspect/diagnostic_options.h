@@ -1,8 +1,8 @@
 // The diagnostic options shared by `compile` and `preview`: which warnings
 // to show (-Wno-CLASS, -w), whether a warning fails the run (--strict), and
 // the output form (--diagnostics=text|json).
-#ifndef SC_COMMANDS_DIAGNOSTIC_OPTIONS_H_
-#define SC_COMMANDS_DIAGNOSTIC_OPTIONS_H_
+#ifndef SC_INSPECT_DIAGNOSTIC_OPTIONS_H_
+#define SC_INSPECT_DIAGNOSTIC_OPTIONS_H_
 
 #include <ostream>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "compiler/diagnostic.h"
 #include "model/run_state.h"
+#include "platform/status.h"
 #include "present/diagnostic_output.h"
 
 namespace sc {
@@ -22,9 +23,9 @@ struct DiagnosticOptions {
   DiagnosticFormat format = DiagnosticFormat::kText;
 };
 
-// A sink set up as `options` say. False, with a usage message on `err`,
-// for an unknown class or a -W value that is not "no-CLASS".
-bool MakeDiagnosticSink(const DiagnosticOptions& options, DiagnosticSink* sink, std::ostream& err);
+// Sets `sink` up as `options` say. Fails, with the usage message, for an
+// unknown class or a -W value that is not "no-CLASS".
+Status MakeDiagnosticSink(const DiagnosticOptions& options, DiagnosticSink* sink);
 
 // Whether --strict turns the warnings collected into a failed run.
 inline bool StrictFails(const DiagnosticOptions& options, const DiagnosticSink& sink) {
@@ -33,4 +34,4 @@ inline bool StrictFails(const DiagnosticOptions& options, const DiagnosticSink& 
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_DIAGNOSTIC_OPTIONS_H_
+#endif  // SC_INSPECT_DIAGNOSTIC_OPTIONS_H_

@@ -4,8 +4,8 @@
 // text: where a rule of the format stores another value than the one
 // written (the first station's byte_4 and byte_5 are stored as 0), and the
 // grid cell that stands for a station (its end marker).
-#ifndef SC_COMMANDS_COMPILED_RECORDS_H_
-#define SC_COMMANDS_COMPILED_RECORDS_H_
+#ifndef SC_INSPECT_COMPILED_RECORDS_H_
+#define SC_INSPECT_COMPILED_RECORDS_H_
 
 #include <map>
 #include <memory>
@@ -13,9 +13,9 @@
 #include <string>
 #include <tuple>
 
-#include "commands/scenario_check.h"
 #include "compiler/compilation.h"
 #include "compiler/record_lines.h"
+#include "inspect/scenario_check.h"
 #include "model/provenance.h"
 #include "run/scenario_job.h"
 
@@ -28,10 +28,11 @@ class CompiledRecords {
   CompiledRecords(const ScenarioText& line, const std::optional<ScenarioText>& train);
 
   // The slot the record whose keyword stands at `keyword` of the file
-  // `path` filled, or -1 (not read, or it fills no slot).
-  int SlotOf(const std::string& path, const FieldSpan& keyword) const;
-  // The first cell whose `part` that record wrote, or -1.
-  int64_t FirstCellOf(const std::string& path, const FieldSpan& keyword, CellPart part) const;
+  // `path` filled; nullopt when not read or it fills no slot.
+  std::optional<int> SlotOf(const std::string& path, const FieldSpan& keyword) const;
+  // The first cell whose `part` that record wrote; nullopt when none.
+  std::optional<int64_t> FirstCellOf(const std::string& path, const FieldSpan& keyword,
+                                     CellPart part) const;
 
   const Compilation& compilation() const { return job_.compilation(); }
 
@@ -58,4 +59,4 @@ std::string DescribeCompiledField(const CompiledRecords* compiled, const std::st
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_COMPILED_RECORDS_H_
+#endif  // SC_INSPECT_COMPILED_RECORDS_H_

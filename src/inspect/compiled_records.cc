@@ -1,4 +1,4 @@
-#include "commands/compiled_records.h"
+#include "inspect/compiled_records.h"
 
 #include "present/station_cell.h"
 
@@ -22,19 +22,22 @@ const SourceRecord* CompiledRecords::RecordAt(const std::string& path,
   return found == by_keyword_.end() ? nullptr : &provenance_->records()[found->second];
 }
 
-int CompiledRecords::SlotOf(const std::string& path, const FieldSpan& keyword) const {
+std::optional<int> CompiledRecords::SlotOf(const std::string& path,
+                                           const FieldSpan& keyword) const {
   const SourceRecord* r = RecordAt(path, keyword);
-  return r && !r->slots.empty() ? r->slots.front() : -1;
+  if (!r || r->slots.empty()) return std::nullopt;
+  return r->slots.front();
 }
 
-int64_t CompiledRecords::FirstCellOf(const std::string& path, const FieldSpan& keyword,
-                                     CellPart part) const {
+std::optional<int64_t> CompiledRecords::FirstCellOf(const std::string& path,
+                                                    const FieldSpan& keyword,
+                                                    CellPart part) const {
   if (const SourceRecord* r = RecordAt(path, keyword)) {
     for (const CellWrite& w : r->writes) {
       if (w.part == part) return w.first;
     }
   }
-  return -1;
+  return std::nullopt;
 }
 
 namespace {
@@ -45,13 +48,13 @@ std::string CellRemark(const CompiledRecords& compiled, const std::string& path,
                        const FileAnnotation& annotation, const AnnotatedRecord& record,
                        const FieldFormat& format, const std::string& written) {
   const Compilation& c = compiled.compilation();
-  const int64_t cell = compiled.FirstCellOf(
+  const std::optional<int64_t> cell = compiled.FirstCellOf(
       path, annotation.fields[static_cast<size_t>(record.keyword)].span, format.cell_part);
-  if (cell < 0 || !c.grid || !c.grid->contains(cell)) return "";
-  const int64_t held = format.in_cell(c.grid->at(cell));
+  if (!cell || *cell < 0 || !c.grid || !c.grid->contains(*cell)) return "";
+  const int64_t held = format.in_cell(c.grid->at(*cell));
   std::optional<StoredValue> read = StoreFieldValue(format, written);
   if (!read || read->stored == held) return "";
-  return " -> stored as " + std::to_string(held) + " (cell " + std::to_string(cell) + ")";
+  return " -> stored as " + std::to_string(held) + " (cell " + std::to_string(*cell) + ")";
 }
 
 }  // namespace
@@ -66,9 +69,10 @@ std::string DescribeCompiledField(const CompiledRecords* compiled, const std::st
   if (compiled != nullptr && format.in_cell != nullptr)
     return text + CellRemark(*compiled, path, annotation, record, format, written);
   if (compiled == nullptr || format.in_slot == nullptr) return text;
-  const int slot =
+  const std::optional<int> found =
       compiled->SlotOf(path, annotation.fields[static_cast<size_t>(record.keyword)].span);
-  if (slot < 0) return text;
+  if (!found || *found < 0) return text;
+  const int slot = *found;
   const Compilation& c = compiled->compilation();
   const int64_t held = format.in_slot(c.stations.slots[static_cast<size_t>(slot)]);
   std::optional<StoredValue> read = StoreFieldValue(format, written);

@@ -1,4 +1,4 @@
-#include "decompiler/round_trip.h"
+#include "round_trip.h"
 
 #include "compiler/compilation.h"
 #include "compiler/compile.h"
@@ -50,11 +50,11 @@ TextPair SplitTextPair(std::string_view bytes) {
           std::string(bytes.substr(split + kSeparator.size()))};
 }
 
-std::string CheckRoundTrip(const CompiledBytes& compiled) {
+Status CheckRoundTrip(const CompiledBytes& compiled) {
   const CompiledScenarioFiles files = ScenarioFilesOf(compiled);
   DecompiledScenario texts;
   const Status decompiled = Decompile(files, "test", &texts);
-  if (!decompiled.ok()) return "decompile failed: " + decompiled.message();
+  if (!decompiled.ok()) return Status::Invalid("decompile failed: " + decompiled.message());
   std::string report;
   for (const IrreproduciblePlace& p : texts.places.shown()) {
     report += p.file + " byte " + std::to_string(p.offset) + " " + p.field + ": " + p.what + "\n";
@@ -66,12 +66,14 @@ std::string CheckRoundTrip(const CompiledBytes& compiled) {
   ErrorCode code = kErrNone;
   const std::optional<CompiledBytes> again =
       CompileToBytes(texts.line_text, texts.train_text, state, &code);
-  if (!again)
-    return report + "the decompiled texts compile with error code " + std::to_string(code);
+  if (!again) {
+    return Status::Invalid(report + "the decompiled texts compile with error code " +
+                           std::to_string(code));
+  }
   if (again->plan != compiled.plan) report += "the route plan differs\n";
   if (again->stations != compiled.stations) report += "the station file differs\n";
   if (again->grid != compiled.grid) report += "the grid file differs\n";
-  return report;
+  return report.empty() ? Status::Ok() : Status::Invalid(report);
 }
 
 }  // namespace sc

@@ -9,26 +9,35 @@
 // then the compiled files go into `out_dir` after each clean compile, as
 // `compile` writes them (temporary names, renamed as a set, under the
 // folder's lock). Runs until an interrupt or termination signal.
-#ifndef SC_COMMANDS_VIEW_SERVE_H_
-#define SC_COMMANDS_VIEW_SERVE_H_
+#ifndef SC_SERVE_VIEW_SERVE_H_
+#define SC_SERVE_VIEW_SERVE_H_
 
 #include <ostream>
+#include <string>
 
-#include "commands/live_server.h"
-#include "commands/view_command.h"
 #include "platform/env.h"
+#include "serve/live_server.h"
 
 namespace sc {
+
+struct ServeOptions {
+  // The two text descriptions watched (never the compiled files).
+  std::string line_file;
+  std::string train_file;
+  int port = 0;         // 0: a free port
+  bool write = false;   // also write the compiled files after each good compile
+  std::string out_dir;  // where they go; "" = the line file's folder
+};
 
 // Exit status 0 after a stop request; 1 when the inputs cannot be read or
 // named at the start, the output folder is unusable, or the port cannot be
 // had (another server on it).
-int ServeView(Env& env, const ViewOptions& options, std::ostream& out, std::ostream& err);
+int ServeView(Env& env, const ServeOptions& options, std::ostream& out, std::ostream& err);
 
 // The same on a given server (tests give a stand-in).
-int ServeView(Env& env, const ViewOptions& options, LiveServer& server, std::ostream& out,
+int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::ostream& out,
               std::ostream& err);
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_VIEW_SERVE_H_
+#endif  // SC_SERVE_VIEW_SERVE_H_

@@ -1,16 +1,18 @@
-#include "commands/scenario_check.h"
+#include "inspect/scenario_check.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "commands/text_lines.h"
 #include "compiler/compile.h"
 #include "compiler/record_format.h"
 #include "compiler/record_reader.h"
 #include "compiler/train_reader.h"
+#include "documents/documents.h"
 #include "platform/env.h"
+#include "platform/text_lines.h"
+#include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
 #include "run/scenario_names.h"
@@ -99,14 +101,19 @@ std::optional<ScenarioFile> ScenarioFileFromName(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<ScenarioFile> ScenarioFileOf(const std::string& path, std::string_view bytes) {
+  std::optional<ScenarioFile> file = ScenarioFileFromName(path);
+  return file ? file : ScenarioFileFromContent(bytes);
+}
+
 std::optional<std::string> LineFileOfTrain(const std::string& train_path) {
   const std::string base = BaseName(train_path);
   size_t underscore = base.rfind('_');
   if (!TrainNumberFromFile(train_path, std::nullopt) || underscore == 0) return std::nullopt;
   // The folder part is kept as written, separators included, so that the
   // name matches an open document's path on every platform.
-  return train_path.substr(0, train_path.size() - base.size()) + base.substr(0, underscore) +
-         "_linea.txt";
+  return train_path.substr(0, train_path.size() - base.size()) +
+         LineDescriptionFileName(base.substr(0, underscore));
 }
 
 std::vector<Diagnostic> KeywordWarnings(const std::string& path, const FileAnnotation& annotation) {

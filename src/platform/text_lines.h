@@ -1,8 +1,8 @@
 // The lines of a text description, found once: each line ends at "\r\n",
 // "\r" or "\n", as the field reader counts them. Any line's text is then a
 // lookup, so placing many diagnostics costs no more than reading the text.
-#ifndef SC_COMMANDS_TEXT_LINES_H_
-#define SC_COMMANDS_TEXT_LINES_H_
+#ifndef SC_PLATFORM_TEXT_LINES_H_
+#define SC_PLATFORM_TEXT_LINES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -29,4 +29,4 @@ class TextLines {
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_TEXT_LINES_H_
+#endif  // SC_PLATFORM_TEXT_LINES_H_

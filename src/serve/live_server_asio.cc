@@ -40,8 +40,8 @@
 #include <string_view>
 #include <thread>
 
-#include "commands/live_server.h"
-#include "commands/request_guard.h"
+#include "serve/live_server.h"
+#include "serve/request_guard.h"
 
 namespace sc {
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/view_serve.h"
+#include "serve/view_serve.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,6 @@ class ViewServeTest : public ::testing::Test {
     const testing::ScenarioTextFiles files = testing::PutBuiltInDocuments(env_, "in");
     options_.line_file = files.line_file;
     options_.train_file = files.train_file;
-    options_.serve = true;
     env_.folders.insert("in");
     original_ = env_.files[options_.train_file];
   }
@@ -80,7 +79,7 @@ class ViewServeTest : public ::testing::Test {
   std::string Notice(size_t i) const { return server_.published.at(i).notice; }
 
   MemEnv env_;
-  ViewOptions options_;
+  ServeOptions options_;
   FakeServer server_;
   std::ostringstream out_, err_;
   std::string original_;

@@ -1,11 +1,11 @@
-#include "run/report.h"
+#include "present/diagnostic_output.h"
 
 #include <gtest/gtest.h>
 
 namespace sc {
 namespace {
 
-TEST(Report, DiagnosticLines) {
+TEST(DiagnosticOutput, ErrorLines) {
   RunState state;
   EXPECT_EQ(FormatDiagnostic(state), "");
 

@@ -1,8 +1,8 @@
 // The round trip a decompile promises: compile two text descriptions,
 // decompile the compiled files, compile the decompiled texts, and get the
 // same bytes again. Used by the tests, the corpus check and the fuzz harness.
-#ifndef SC_DECOMPILER_ROUND_TRIP_H_
-#define SC_DECOMPILER_ROUND_TRIP_H_
+#ifndef SC_TESTS_ROUND_TRIP_H_
+#define SC_TESTS_ROUND_TRIP_H_
 
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "decompiler/decompile.h"
 #include "model/run_state.h"
+#include "platform/status.h"
 
 namespace sc {
 
@@ -43,10 +44,10 @@ struct TextPair {
 };
 TextPair SplitTextPair(std::string_view bytes);
 
-// Decompiles `compiled` and compiles the texts again: "" when every byte
+// Decompiles `compiled` and compiles the texts again: ok when every byte
 // comes back, otherwise what went wrong (the first places that differ).
-std::string CheckRoundTrip(const CompiledBytes& compiled);
+Status CheckRoundTrip(const CompiledBytes& compiled);
 
 }  // namespace sc
 
-#endif  // SC_DECOMPILER_ROUND_TRIP_H_
+#endif  // SC_TESTS_ROUND_TRIP_H_

@@ -1,8 +1,8 @@
 // What the presentation commands (preview, view) show: a scenario read from
 // the three compiled files or compiled in memory from the two text files,
 // with where it came from and what the compile reported.
-#ifndef SC_COMMANDS_SCENARIO_SOURCE_H_
-#define SC_COMMANDS_SCENARIO_SOURCE_H_
+#ifndef SC_INSPECT_SCENARIO_SOURCE_H_
+#define SC_INSPECT_SCENARIO_SOURCE_H_
 
 #include <functional>
 #include <memory>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/diagnostic_options.h"
 #include "compiler/compilation.h"
 #include "compiler/diagnostic.h"
+#include "inspect/diagnostic_options.h"
 #include "model/provenance.h"
 #include "model/run_state.h"
 #include "platform/env.h"
@@ -76,4 +76,4 @@ int WritePresentation(Env& env, const std::string& requested, const std::string&
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_SCENARIO_SOURCE_H_
+#endif  // SC_INSPECT_SCENARIO_SOURCE_H_

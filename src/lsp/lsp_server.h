@@ -6,8 +6,8 @@
 // Documents arrive as UTF-8 and are held as Windows-1252, one byte per
 // UTF-16 code unit (see Cp1252ForEditor), so a protocol column is a byte
 // offset in the held text.
-#ifndef SC_COMMANDS_LSP_SERVER_H_
-#define SC_COMMANDS_LSP_SERVER_H_
+#ifndef SC_LSP_LSP_SERVER_H_
+#define SC_LSP_LSP_SERVER_H_
 
 #include <map>
 #include <optional>
@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/compiled_records.h"
-#include "commands/scenario_check.h"
+#include "inspect/compiled_records.h"
+#include "inspect/scenario_check.h"
 #include "platform/env.h"
 
 namespace sc {
@@ -102,4 +102,4 @@ size_t OffsetOf(const std::string& text, int64_t line, int64_t character);
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_LSP_SERVER_H_
+#endif  // SC_LSP_LSP_SERVER_H_

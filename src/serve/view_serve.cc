@@ -1,12 +1,13 @@
-#include "commands/view_serve.h"
+#include "serve/view_serve.h"
 
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "commands/scenario_source.h"
 #include "compiler/compiled_files.h"
+#include "inspect/scenario_source.h"
+#include "inspect/view_input.h"
 #include "platform/file_watcher.h"
 #include "present/view_data.h"
 #include "present/view_page.h"
@@ -95,7 +96,7 @@ LiveContent Present(const ScenarioSource& now, const ScenarioSource* last_good, 
 
 // The job that writes a compile's files into the output folder, with the
 // compile's names.
-ScenarioJob OutputJob(Env& env, const ViewOptions& options, const RunState& state) {
+ScenarioJob OutputJob(Env& env, const ServeOptions& options, const RunState& state) {
   ScenarioJob job(env, options.line_file, options.train_file);
   job.state() = state;
   job.SendOutputTo(options.out_dir);
@@ -113,7 +114,7 @@ bool CheckOutput(ScenarioJob& job, std::ostream& err) {
 // Writes what `source` compiled (taking it), under the folder's lock. A
 // stop requested while it waits for the lock ends the wait: nothing is
 // written after a stop request.
-void WriteCompiled(Env& env, const ViewOptions& options, ScenarioSource& source, StopRequests& stop,
+void WriteCompiled(Env& env, const ServeOptions& options, ScenarioSource& source, StopRequests& stop,
                    std::ostream& out, std::ostream& err) {
   ScenarioJob job = OutputJob(env, options, *source.compile_state);
   job.compilation() = std::move(*source.compilation);
@@ -134,12 +135,12 @@ void WriteCompiled(Env& env, const ViewOptions& options, ScenarioSource& source,
 
 }  // namespace
 
-int ServeView(Env& env, const ViewOptions& options, std::ostream& out, std::ostream& err) {
+int ServeView(Env& env, const ServeOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<LiveServer> server = NewLiveServer();
   return ServeView(env, options, *server, out, err);
 }
 
-int ServeView(Env& env, const ViewOptions& options, LiveServer& server, std::ostream& out,
+int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::ostream& out,
               std::ostream& err) {
   SourceRequest request;
   request.line_file = options.line_file;

@@ -1,4 +1,4 @@
-#include "commands/request_guard.h"
+#include "serve/request_guard.h"
 
 #include <gtest/gtest.h>
 

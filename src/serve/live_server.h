@@ -1,8 +1,8 @@
 // The live viewer's web server: serves the viewer page, its data and a
 // stream of update notices (Server-Sent Events) on 127.0.0.1 only, to the
 // requests request_guard.h lets through, from a thread of its own.
-#ifndef SC_COMMANDS_LIVE_SERVER_H_
-#define SC_COMMANDS_LIVE_SERVER_H_
+#ifndef SC_SERVE_LIVE_SERVER_H_
+#define SC_SERVE_LIVE_SERVER_H_
 
 #include <memory>
 #include <string>
@@ -38,4 +38,4 @@ std::unique_ptr<LiveServer> NewLiveServer();
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_LIVE_SERVER_H_
+#endif  // SC_SERVE_LIVE_SERVER_H_

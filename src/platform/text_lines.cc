@@ -1,4 +1,4 @@
-#include "commands/text_lines.h"
+#include "platform/text_lines.h"
 
 namespace sc {
 

@@ -1,4 +1,4 @@
-#include "commands/scenario_source.h"
+#include "inspect/scenario_source.h"
 
 #include "compiler/compile.h"
 #include "compiler/finalisation.h"
@@ -81,8 +81,8 @@ ScenarioSource FromCompiled(Env& env, const std::vector<std::string>& paths, boo
   source.folder = FolderOf(sim);
   // The names inside the files are Windows-1252; the output's file name
   // spells them the platform's way.
-  source.line_name = NativeText(source.data->stations.slots[kSlotBackgrounds].name);
-  source.train_number = NativeText(source.data->stations.slots[kSlotRepetition].name);
+  source.line_name = NativeText(source.data->stations.line_name());
+  source.train_number = NativeText(source.data->stations.train_number());
   if (records) AttachDecompiledRecords(plan, station_bytes, grid_bytes, source);
   source.status = kExitClean;
   return source;
@@ -118,7 +118,9 @@ ScenarioSource FromTexts(Env& env, const SourceRequest& request, std::ostream& e
     compilation.provenance = source.provenance.get();
   }
   DiagnosticSink sink;
-  if (!MakeDiagnosticSink(request.diagnostics, &sink, err)) {
+  s = MakeDiagnosticSink(request.diagnostics, &sink);
+  if (!s.ok()) {
+    err << kProgram << s.message() << "\n";
     source.compile_state = state;
     source.problem = "the warning options cannot be used";
     return source;
@@ -126,18 +128,16 @@ ScenarioSource FromTexts(Env& env, const SourceRequest& request, std::ostream& e
   job.Compile(&sink);
   source.compile_state = state;
   source.diagnostics = CompileDiagnostics(sink, state);
-  job.Report(sink, request.diagnostics.format, err);
-  if (job.outcome().message) {
+  WriteCompileReport(job.outcome(), job.state(), sink, request.diagnostics.format, err);
+  source.status = job.End(StrictFails(request.diagnostics, sink));
+  if (source.status == kExitMessage) {
     source.problem = MessageText(*job.outcome().message);
-    source.status = kExitMessage;
     return source;
   }
-  if (StrictFails(request.diagnostics, sink)) {
+  if (source.status == kExitStrict) {
     Fail(source, "warnings with --strict: nothing shown", err);
-    source.status = kExitStrict;
     return source;
   }
-  source.status = state.error_code != 0 ? kExitCheckFailed : kExitClean;
   if (compilation.grid) {
     source.data = PreviewFromCompilation(compilation);
     if (request.keep_compilation) {
@@ -151,8 +151,8 @@ ScenarioSource FromTexts(Env& env, const SourceRequest& request, std::ostream& e
 }
 
 // The output path: `requested`, or "<line>_<train><suffix>" in the source's
-// folder; "" after a usage error (told on `err`).
-std::string PresentationOutputPath(Env& env, const std::string& requested,
+// folder; nullopt after a usage error (told on `err`).
+std::optional<std::string> PresentationOutputPath(Env& env, const std::string& requested,
                                    const std::string& suffix, const ScenarioSource& source,
                                    std::ostream& err) {
   std::string path = requested;
@@ -161,15 +161,15 @@ std::string PresentationOutputPath(Env& env, const std::string& requested,
       if (!CheckNamePart(part).ok()) {
         err << kProgram
             << "no usable line name and train number for the output's name; give -o FILE\n";
-        return "";
+        return std::nullopt;
       }
     }
-    path = JoinPath(source.folder, source.line_name + "_" + source.train_number + suffix);
+    path = JoinPath(source.folder, TrainFileName(source.line_name, source.train_number, suffix));
   }
   for (const std::string& input : source.inputs) {
     if (path == input || env.SameFile(path, input)) {
       err << kProgram << path << ": would overwrite an input file; choose another -o\n";
-      return "";
+      return std::nullopt;
     }
   }
   return path;
@@ -186,14 +186,15 @@ ScenarioSource LoadScenario(Env& env, const SourceRequest& request, std::ostream
 int WritePresentation(Env& env, const std::string& requested, const std::string& suffix,
                       const ScenarioSource& source, const std::function<std::string()>& render,
                       std::ostream& out, std::ostream& err) {
-  const std::string path = PresentationOutputPath(env, requested, suffix, source, err);
-  if (path.empty()) return kExitUsageOrIo;
-  Status s = env.WriteFile(path, render());
+  const std::optional<std::string> path =
+      PresentationOutputPath(env, requested, suffix, source, err);
+  if (!path) return kExitUsageOrIo;
+  Status s = env.WriteFile(*path, render());
   if (!s.ok()) {
     err << kProgram << s.message() << "\n";
     return kExitUsageOrIo;
   }
-  out << "wrote " << path << "\n";
+  out << "wrote " << *path << "\n";
   return source.status;
 }
 

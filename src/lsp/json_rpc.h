@@ -2,8 +2,8 @@
 // language clients speak it. Both halves take and give strings, so they are
 // tested without a process: the framer cuts a stream into message bodies,
 // the dispatcher turns a body into a call of a handler and its response.
-#ifndef SC_COMMANDS_JSON_RPC_H_
-#define SC_COMMANDS_JSON_RPC_H_
+#ifndef SC_LSP_JSON_RPC_H_
+#define SC_LSP_JSON_RPC_H_
 
 #include <cstddef>
 #include <functional>
@@ -103,4 +103,4 @@ std::string DumpJson(const nlohmann::json& value);
 
 }  // namespace sc
 
-#endif  // SC_COMMANDS_JSON_RPC_H_
+#endif  // SC_LSP_JSON_RPC_H_

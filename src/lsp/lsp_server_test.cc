@@ -1,9 +1,9 @@
-#include "commands/lsp_server.h"
+#include "lsp/lsp_server.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/json_rpc.h"
 #include "documents/documents.h"
+#include "lsp/json_rpc.h"
 #include "platform/mem_env.h"
 #include "platform/text_1252.h"
 
@@ -239,6 +239,12 @@ TEST(LspServer, CompletionAndSymbols) {
     }
   }
   EXPECT_TRUE(station) << items.dump();
+  // The empty line after the final line end is where the author types next;
+  // there is no line after it.
+  c.Change(kTrainUri, text);
+  EXPECT_NE(c.At("textDocument/completion", kTrainUri, last_line, 0)["result"], json::array());
+  EXPECT_EQ(c.At("textDocument/completion", kTrainUri, last_line + 1, 0)["result"], json::array());
+  c.Change(kTrainUri, text + "sta");
   // Not in a value field.
   const int station_line = LineOfText(TrainText(), "stazione,    3400");
   EXPECT_EQ(c.At("textDocument/completion", kTrainUri, station_line, 16)["result"], json::array());

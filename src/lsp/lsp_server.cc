@@ -1,13 +1,14 @@
-#include "commands/lsp_server.h"
+#include "lsp/lsp_server.h"
 
 #include <algorithm>
 #include <set>
 #include <tuple>
 
-#include "commands/json_rpc.h"
 #include "compiler/input_limits.h"
 #include "compiler/record_lines.h"
+#include "lsp/json_rpc.h"
 #include "platform/text_1252.h"
+#include "platform/text_lines.h"
 #include "run/scenario_names.h"
 #include "run/version.h"
 
@@ -48,15 +49,19 @@ int ProtocolSeverity(Severity s) {
   return 1;
 }
 
+// The text of 0-based `line`, pointing into `text`; a view without data
+// past the last line. The empty line after a final line end (or the one
+// line of an empty text) is a line here: the editor types there next. A
+// negative line is the first.
 std::string_view LineOf(const std::string& text, int64_t line) {
-  size_t pos = 0;
-  for (int64_t i = 0; i < line; ++i) {
-    size_t next = text.find_first_of("\r\n", pos);
-    if (next == std::string::npos) return {};
-    pos = next + ((text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1);
+  line = std::max<int64_t>(line, 0);
+  const TextLines lines(text);
+  if (line < static_cast<int64_t>(lines.size())) return lines.Line(line);
+  const bool open_end = text.empty() || text.back() == '\r' || text.back() == '\n';
+  if (line == static_cast<int64_t>(lines.size()) && open_end) {
+    return std::string_view(text).substr(text.size());
   }
-  size_t stop = std::min(text.find_first_of("\r\n", pos), text.size());
-  return std::string_view(text).substr(pos, stop - pos);
+  return {};
 }
 
 int HexValue(char c) {
@@ -355,9 +360,7 @@ json LspServer::Symbols(const json& params) {
 }
 
 bool LspServer::Kind(Document& doc) {
-  if (doc.file) return true;
-  ScenarioFile file;
-  if (ScenarioFileFromContent(doc.text, &file)) doc.file = file;
+  if (!doc.file) doc.file = ScenarioFileOf(doc.path, doc.text);
   return doc.file.has_value();
 }
 
