@@ -118,7 +118,7 @@ TEST(DecompileRoundTrip, RecordsWithValuesThatWrap) {
     const std::optional<CompiledBytes> files = CompileToBytes(line, train, state);
     if (!files) continue;
     ++compiled;
-    EXPECT_EQ(CheckRoundTrip(*files), "") << line << train;
+    EXPECT_EQ(CheckRoundTrip(*files).message(), "") << line << train;
   }
   EXPECT_GT(compiled, 50);
 }
