@@ -1,5 +1,6 @@
 #include "commands/view_command.h"
 
+#include "commands/map_track.h"
 #include "commands/scenario_source.h"
 #include "commands/view_serve.h"
 #include "present/view_page.h"
@@ -32,6 +33,10 @@ int RunViewCommand(Env& env, const ViewOptions& options, std::ostream& out, std:
   SourceRequest request{options, true, {}, false};
   ScenarioSource source = LoadScenario(env, request, err);
   if (!source.data) return source.status;
+  if (!options.source.empty() &&
+      !MapTrack(options.source).PlaceUnder(options, source, err)) {
+    return kExitUsageOrIo;
+  }
   return WritePresentation(
       env, options.output, "_view.html", source,
       [&] { return RenderViewPage(MakeViewInput(source)); }, out, err);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "commands/map_track.h"
 #include "commands/scenario_source.h"
 #include "compiler/compiled_files.h"
 #include "platform/file_watcher.h"
@@ -156,9 +157,14 @@ int ServeView(Env& env, const ViewOptions& options, LiveServer& server, std::ost
   }
   // Stamped before the first read: a save during the compile is seen.
   FileWatcher watcher(env, {options.line_file, options.train_file});
+  // The map's track, placed again after each compile (the map itself is
+  // read again only when the end stations change).
+  std::unique_ptr<MapTrack> map;
+  if (!options.source.empty()) map = std::make_unique<MapTrack>(options.source);
   ScenarioSource now = LoadScenario(env, request, err);
-  err << std::flush;
   if (!now.compile_state) return kExitUsageOrIo;  // unreadable or badly named
+  if (map && now.data && !map->PlaceUnder(options, now, err)) return kExitUsageOrIo;
+  err << std::flush;
   if (options.write) {
     ScenarioJob job = OutputJob(env, options, *now.compile_state);
     if (!CheckOutput(job, err)) return kExitUsageOrIo;
@@ -190,6 +196,8 @@ int ServeView(Env& env, const ViewOptions& options, LiveServer& server, std::ost
     if (stopped) break;
     out << "changed: compiling again\n" << std::flush;
     now = LoadScenario(env, request, err);
+    // A save that loses the track is told and shown without it.
+    if (map && now.data) map->PlaceUnder(options, now, err);
     err << std::flush;
   }
   server.Stop();

@@ -89,6 +89,11 @@ void CollectCells(const PreviewData& data, PreviewObjects* out) {
 
 }  // namespace
 
+std::string SourceCreditLine(const PreviewData& data) {
+  if (data.source_track.size() < 2 || data.source_credit.empty()) return "";
+  return "Map track: " + data.source_credit;
+}
+
 int64_t ObjectMetre(size_t index) { return ObjectMetreOf(static_cast<int64_t>(index)); }
 
 Status PreviewFromCompiledFiles(const std::optional<std::string>& plan_bytes,

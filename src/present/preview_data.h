@@ -38,6 +38,10 @@ struct PreviewData {
   std::string source_credit;
 };
 
+// The line shown under a drawn map track: "Map track: " and the map's
+// credit (Windows-1252); "" when no track is drawn or the map asks none.
+std::string SourceCreditLine(const PreviewData& data);
+
 // From the compiled files' bytes into `out`. `plan_bytes` nullopt: no route
 // plan. A malformed file is a corruption naming the file's role ("station
 // file", "grid file", "route plan") before the decoder's message; `out` is

@@ -66,6 +66,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 double Centi(double v) { return std::nearbyint(v * 100) / 100; }
 
+// A map's track in the plan's frame (view --source), null when none.
+Json SourceTrackJson(const std::vector<PlanPoint>& track) {
+  if (track.size() < 2) return nullptr;
+  Json x = Json::array(), y = Json::array();
+  for (size_t i : SimplifyPlan(track, 0.1)) {
+    x.push_back(Centi(track[i].x));
+    y.push_back(Centi(track[i].y));
+  }
+  return {{"x", std::move(x)}, {"y", std::move(y)}};
+}
+
 Json PlanJson(const std::optional<std::vector<PlanPoint>>& plan) {
   if (!plan) return nullptr;
   Json m = Json::array(), x = Json::array(), y = Json::array();
@@ -309,6 +320,8 @@ std::string ViewDataJson(const ViewInput& input) {
             {"routeLength", data.route_length},
             {"cellMetres", kCellMetres},
             {"plan", PlanJson(data.plan)},
+            {"sourceTrack", SourceTrackJson(data.source_track)},
+            {"sourceCredit", Utf8From1252(SourceCreditLine(data))},
             {"cells", CellsJson(data.cells)},
             {"values", ProfileValuesJson(data.cells)},
             {"grid", GridJson(data.cells.size())},

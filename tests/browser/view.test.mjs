@@ -10,7 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { LINE, TRAIN, launchBrowser, outDir, program } from "./support.mjs";
+import { LINE, TRAIN, launchBrowser, outDir, program, root } from "./support.mjs";
 import { maximumRoute } from "./maximum_route.mjs";
 
 
@@ -311,6 +311,35 @@ describe("compiled files without a route plan", () => {
     assert.match(await selectionText(page), /Vastro - Dreo_2001-\.txt:\d+[\s\S]*stazione,\s+9850/);
     await shot(page, "09-compiled-no-plan");
     assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe("an imported line with its map", () => {
+  test("draws the map's track under the plan and credits the map", async (t) => {
+    const map = path.join(root, "tests/data/osm/liechtenstein-2013-08-03.osm.pbf");
+    const dir = path.join(work, "imported");
+    try {
+      run(["import", map, "--from", "Schaan-Vaduz", "--to", "Tisis", "--out", dir], work);
+    } catch (e) {
+      if (/unknown|no import/i.test(String(e.stderr))) { t.skip("this build has no import"); return; }
+      throw e;
+    }
+    const file = path.join(dir, "view.html");
+    run(["view", "Schaan-Vaduz - Tisis_linea.txt", "Schaan-Vaduz - Tisis_1-.txt", "--source", map,
+         "-o", file], dir);
+    const { page, problems } = await open(file);
+    assert.deepEqual(problems, []);
+    const credit = await page.$eval("#map-credit", (e) => (e.hidden ? "" : e.innerText));
+    assert.equal(credit, "Map track: \u00a9 OpenStreetMap contributors, ODbL");
+    // The track's points lie on the plan (the import fits the plan to it).
+    const track = await page.evaluate(() => window.scenarioView.view.scenario.sourceTrack.x.length);
+    assert.ok(track > 10);
+    await page.evaluate(() => window.scenarioView.view.select("station:2"));
+    await page.click("#zoom-in");
+    await page.click("#zoom-in");
+    await page.click("#zoom-in");
+    await shot(page, "10-map-track");
     await page.close();
   });
 });

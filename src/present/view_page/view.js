@@ -9,7 +9,7 @@
     station: "#1f4e9c", signal: "#c62828", slowdown: "#ef8a00", board: "#6a1b9a",
     sign: "#6d4c41", kmref: "#00796b", track: "#37474f", cursor: "#d81b60",
     mountain: "#66bb6a", tunnel: "#222", speed: "#c62828", gradient: "#1565c0", adhesion: "#5d4037",
-    range: "rgba(21, 101, 192, 0.10)",
+    range: "rgba(21, 101, 192, 0.10)", sourceTrack: "rgba(119, 187, 119, 0.6)",
   };
   const KINDS = {
     0: "nothing", 1: "signal", 2: "slowdown end", 3: "slowdown start", 4: "slowdown warning",
@@ -71,6 +71,7 @@
       const gridEnd = this.grid.metre[this.grid.metre.length - 1] || 0;
       this.runOutEnd = Math.max(this.routeLength, gridEnd);
       this.plan = data.plan && data.plan.m.length >= 2 ? data.plan : null;
+      this.sourceTrack = data.sourceTrack && data.sourceTrack.x.length >= 2 ? data.sourceTrack : null;
       if (this.plan) this.indexPlan();
       this.objects = this.collectObjects();
       this.writers = this.expandWriters();
@@ -320,6 +321,10 @@
       if (this.cursor !== null) this.cursor = Math.max(0, Math.min(this.cursor, s.cellCount - 1));
       document.getElementById("plan-note").hidden = !!s.plan;
       document.getElementById("plan-note").textContent = "This scenario has no route plan.";
+      // The map's credit wherever its track is drawn.
+      const credit = document.getElementById("map-credit");
+      credit.hidden = !(s.plan && s.sourceTrack && data.sourceCredit);
+      credit.textContent = data.sourceCredit || "";
       this.buildLists();
       this.buildDiagnostics();
       if (!this.planView) this.fitPlan();
@@ -472,6 +477,17 @@
           }
         }
       };
+      // The map's track (view --source) under everything else.
+      if (s.sourceTrack) {
+        const t = s.sourceTrack;
+        g.beginPath();
+        for (let i = 0; i < t.x.length; i++) {
+          const [x, y] = this.planToScreen(t.x[i], t.y[i]);
+          if (i) g.lineTo(x, y); else g.moveTo(x, y);
+        }
+        g.lineJoin = "round"; g.lineCap = "round";
+        g.strokeStyle = COLOURS.sourceTrack; g.lineWidth = 6; g.stroke();
+      }
       // Mountains and tunnels under the track.
       g.lineCap = "round";
       for (const run of this.mountainRuns()) {
