@@ -63,8 +63,8 @@ TEST_F(ViewCommandTest, AFailedCheckIsListedAndThePageStillWritten) {
   EXPECT_EQ(Run(), 2);
   EXPECT_NE(err_.str().find("error 16"), std::string::npos);
   const std::string& page = env_.files[Page()];
-  EXPECT_NE(page.find("\"severity\":\"error\",\"class\":\"error 16\""), std::string::npos);
-  EXPECT_NE(page.find("\"line\":34"), std::string::npos);
+  EXPECT_NE(page.find("\"line\":34,\"severity\":\"error\""), std::string::npos);
+  EXPECT_NE(page.find("\"head\":\"error 16\""), std::string::npos);
 }
 
 TEST_F(ViewCommandTest, NeverOverwritesAnInput) {

@@ -79,7 +79,7 @@ void CollectCells(const PreviewData& data, PreviewObjects* out) {
       case kKindSign: {
         std::string text;
         if (c.value_a >= 0 && c.value_a < kStationSlots) text = data.stations.slots[c.value_a].name;
-        out->signs.push_back({metre, text});
+        out->signs.push_back({metre, i, text});
         break;
       }
       default: break;

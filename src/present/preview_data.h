@@ -73,6 +73,7 @@ struct PreviewSlowdown {
 };
 struct PreviewSign {
   int64_t metre = 0;
+  size_t cell = 0;   // the cell that holds it
   std::string text;  // Windows-1252 bytes; empty when the slot is out of range
 };
 struct PreviewKmReference {

@@ -253,12 +253,12 @@ describe("a scenario with a failed check", () => {
     // As on the terminal: the column of the position the error checks, and
     // its note on the record that took the cell.
     assert.match(list, /Vastro - Dreo_2001-\.txt:34:13: error 16: the signal.s cell is already taken/);
-    assert.match(list, /note Vastro - Dreo_2001-\.txt:33:1: cell \d+ was taken here by the signal at 2800 m/);
+    assert.match(list, /Vastro - Dreo_2001-\.txt:33:1: note: cell \d+ was taken here by the signal at 2800 m/);
     await page.click("#diagnostics li");
     const text = await selectionText(page);
     await shot(page, "06-diagnostic");
     assert.match(text, /segnale,\s+2810/);
-    assert.match(text, /note Vastro - Dreo_2001-\.txt:33:1: cell \d+ was taken here/);
+    assert.match(text, /Vastro - Dreo_2001-\.txt:33:1: note: cell \d+ was taken here/);
     assert.match(await page.$eval("#selection-note-source", (e) => e.innerText), /segnale,\s+2800/);
     assert.equal(await page.evaluate(() => window.scenarioView.cursorCell()), 57);
     await page.close();
