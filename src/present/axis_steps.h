@@ -11,7 +11,7 @@ namespace sc {
 // number).
 double NiceStep(double limit);
 
-// Every step NiceStep gives for limits up to 1e9 m (beyond any route), in
+// Every step NiceStep gives, 1 m to 5e9 m (beyond any route), in
 // increasing order: the viewer page, which zooms freely, takes the largest
 // of these not above its limit.
 std::vector<double> NiceSteps();
