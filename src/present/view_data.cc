@@ -1,5 +1,6 @@
 #include "present/view_data.h"
 
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -220,6 +221,36 @@ Json MountainRunsJson(const std::vector<TrackCell>& cells) {
   return runs;
 }
 
+// What each countdown mark means, keyed by its cell: a signal writes its
+// aspect x 10 + mark; 81 to 84 may also be a station's mark 1 to 4, told
+// apart by the record that wrote it when the records are known.
+Json CountdownMarksJson(const ViewInput& input) {
+  Json marks = Json::object();
+  const std::vector<TrackCell>& cells = input.data->cells;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int mark = cells[i].countdown;
+    if (mark == 0) continue;
+    const std::string signal = "signal aspect " + std::to_string(mark / 10) + ", mark " +
+                               std::to_string(mark % 10);
+    if (mark < 81 || mark > 84) {
+      marks[std::to_string(i)] = signal;
+      continue;
+    }
+    const std::string station = "station mark " + std::to_string(mark - 80);
+    const int writer =
+        input.provenance ? input.provenance->WriterOf(static_cast<int64_t>(i), CellPart::kCountdown)
+                         : kNoRecord;
+    if (writer == kNoRecord) {
+      marks[std::to_string(i)] = signal + ", or " + station;
+    } else {
+      std::string keyword = input.provenance->records()[static_cast<size_t>(writer)].keyword;
+      for (char& c : keyword) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      marks[std::to_string(i)] = keyword.find("stazione") != std::string::npos ? station : signal;
+    }
+  }
+  return marks;
+}
+
 // Cell objects by their cell and metre.
 Json CellObjectsJson(const PreviewData& data, const std::vector<PreviewCellObject>& objects) {
   Json list = Json::array();
@@ -392,6 +423,7 @@ std::string ViewDataJson(const ViewInput& input) {
             {"values", ProfileValuesJson(data.cells)},
             {"grid", GridJson(data.cells.size())},
             {"mountainRuns", MountainRunsJson(data.cells)},
+            {"countdownMarks", CountdownMarksJson(input)},
             {"legend", LegendJson(data.cells)},
             {"objects", ObjectsJson(data)},
             {"sources", std::move(sources)},

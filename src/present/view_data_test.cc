@@ -156,6 +156,8 @@ TEST(ViewDataJsonTest, EmbedsSafelyAndConvertsTexts) {
   data.cells[3].kind = kKindSign;
   data.cells[3].value_a = 80;
   data.cells[4].kind = 9;
+  data.cells[5].countdown = 45;
+  data.cells[6].countdown = 81;
   data.stations.slots[80].name = "</script> caf\xe9";
   ViewInput input;
   input.title = "Linea \xe0";
@@ -190,6 +192,10 @@ TEST(ViewDataJsonTest, EmbedsSafelyAndConvertsTexts) {
   EXPECT_EQ(j["legend"]["kinds"]["0"]["name"], "free");
   EXPECT_EQ(j["legend"]["kinds"]["14"]["fields"][0]["label"], "sign slot");
   EXPECT_EQ(j["legend"]["kinds"]["9"]["name"], "kind 9");
+  // A countdown mark's meaning; 81 to 84 without records may be either.
+  EXPECT_EQ(j["countdownMarks"], nlohmann::json::parse(
+                                     R"({"5":"signal aspect 4, mark 5",)"
+                                     R"("6":"signal aspect 8, mark 1, or station mark 1"})"));
   EXPECT_EQ(j["cells"]["kind"].size(), 145u);
   EXPECT_TRUE(j["plan"].is_null());
   EXPECT_TRUE(j["records"].is_null());  // no provenance recorded

@@ -233,19 +233,9 @@ function decodeCell(scenario, i) {
     add(f.field, f.label, c[f.field] + (f.unit ? " " + f.unit : "") + more);
   });
   if (!kind.fields.length) for (const f of scenario.legend.valueFields) if (c[f]) add(f, f, c[f]);
-  // Signals write (aspect x 10 + mark), stations 81 to 84: the record that
-  // wrote the mark tells which, when it is known.
-  let countdown = String(c.countdown);
-  const writer = scenario.writerOf(i, "countdown");
-  const byStation = writer >= 0 ? /stazione/i.test(scenario.records[writer].keyword) : null;
-  const stationMark = "station mark " + (c.countdown - 80);
-  const signalMark = "signal aspect " + Math.floor(c.countdown / 10) + ", mark " + (c.countdown % 10);
-  if (c.countdown >= 81 && c.countdown <= 84 && byStation !== false) {
-    countdown += " (" + (byStation ? stationMark : signalMark + ", or " + stationMark) + ")";
-  } else if (c.countdown) {
-    countdown += " (" + signalMark + ")";
-  }
-  add("countdown", "countdown", countdown);
+  // What the countdown mark means, as the data tells it.
+  const mark = d.countdownMarks[i];
+  add("countdown", "countdown", c.countdown + (mark ? " (" + mark + ")" : ""));
   add("mountain", "mountain", c.mountain ? "type " + c.mountain : "none");
   // The converted values come with the data, from the compiler's own conversions.
   add("speed_code", "speed", scenario.column("speed")[i] + " km/h (code " + c.speed_code + ")");
