@@ -62,7 +62,7 @@ _scenario_compiler() {
     import) options="--from --to --route --line --train --max-speed --out --force --report --help" ;;
     decompile) options="--out --line --train --force --help" ;;
     preview) options="--from-compiled -o -W -w --strict --diagnostics --source --help" ;;
-    view) options="--from-compiled -o --serve --port --write --out --help" ;;
+    view) options="--from-compiled -o --serve --port --write --out --source --help" ;;
     explain) options="--reference --help" ;;
     lsp) options="--help" ;;
     *) options="--out --no-wait --help --version" ;;

@@ -37,7 +37,7 @@ expect "--help|--json|--kind" dump --
 expect "--force|--help|--line|--out|--train" decompile --
 expect "--diagnostics|--from-compiled|--help|--source|--strict|-W|-o|-w" preview -
 expect "json|text" compile --diagnostics ""
-expect "--from-compiled|--help|--out|--port|--serve|--write|-o" view -
+expect "--from-compiled|--help|--out|--port|--serve|--source|--write|-o" view -
 expect "" view --serve --port ""
 expect "Vastro - Dreo_2001-.txt|my scenario" view --serve --port 8000 "Vastro - Dreo_linea.txt" ""
 expect "--help|--reference" explain -

@@ -226,16 +226,23 @@ std::string ScenarioInput(const Options& o) {
   return o.compiled.empty() ? o.line_file : o.compiled.back();
 }
 
+// --source of preview and view (a build with the import only).
+void DefineMapSource(CLI::App& c, std::string& source) {
+#ifdef SC_WITH_IMPORT
+  c.add_option("--source", source,
+               "Draw the map file an imported pair came from under the ground plan")
+      ->option_text("MAP_FILE");
+#else
+  (void)c, (void)source;
+#endif
+}
+
 void DefinePreview(CLI::App& p, PreviewOptions& a) {
   DefineScenarioInputs(&p, a.compiled, a.line_file, a.train_file, a.output,
                        "Output file (default: <line>_<train>_preview.svg beside the inputs)",
                        "FILE.svg");
   DefineDiagnosticOptions(p, a.diagnostics);
-#ifdef SC_WITH_IMPORT
-  p.add_option("--source", a.source,
-               "Draw the map file an imported pair came from under the ground plan")
-      ->option_text("MAP_FILE");
-#endif
+  DefineMapSource(p, a.source);
 }
 
 void DefineView(CLI::App& v, ViewOptions& a) {
@@ -254,6 +261,7 @@ void DefineView(CLI::App& v, ViewOptions& a) {
       v.add_option("--out", a.out_dir,
                    "With --write: the folder of the compiled files (default: the line file's)")
           ->option_text("DIR");
+  DefineMapSource(v, a.source);
   port->needs(serve);
   write->needs(serve);
   out->needs(write);

@@ -129,7 +129,7 @@ TEST(Explain, ShowsWhatTheCompiledFilesHold) {
     std::optional<int64_t> cell = StationMarkerCell(compiled.cells, slot);
     const std::string expected =
         "      position = " + std::to_string(s.position) + " m" +
-        (cell ? ", grid cell " + std::to_string(*cell) + " (its end marker)"
+        (cell ? ", grid cell " + std::to_string(*cell) + " (its station end marker)"
               : std::string(", no grid cell (a station of this kind is not marked)"));
     EXPECT_NE(text.find(expected + "\n"), std::string::npos) << expected;
     ++(cell ? marked : unmarked);
@@ -158,7 +158,7 @@ TEST(Explain, ShowsWhatTheCompiledGridHolds) {
   const auto [signal, signal_cell] = cell_at(32250, CellOf);
   EXPECT_NE(
       train.str().find("      tempo = 228 -> stored as " + std::to_string(signal_cell.timing) +
-                       " (cell " + std::to_string(signal) + ")\n"),
+                       " (cell " + std::to_string(signal) + ", signal)\n"),
       std::string::npos)
       << train.str();
 

@@ -3,6 +3,7 @@
 #include "commands/import_command.h"
 
 #include "commands/preview_command.h"
+#include "commands/view_command.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,25 @@ TEST(ImportCommand, TheLiechtensteinLine) {
   const size_t at = svg.find(arrow);
   ASSERT_NE(at, std::string::npos);
   EXPECT_NEAR(std::strtod(svg.c_str() + at + arrow.size(), nullptr), -bearing, 0.5);
+
+  // So does the page: the track in the plan's frame and the same credit.
+  ViewOptions view;
+  static_cast<ScenarioFiles&>(view) = preview;
+  view.source = map;
+  view.output = folder.File("v.html");
+  std::ostringstream view_out, view_err;
+  ASSERT_EQ(RunViewCommand(*Env::Default(), view, view_out, view_err), 0) << view_err.str();
+  const std::string page = testing::ReadFileOrDie(folder.File("v.html"));
+  EXPECT_NE(page.find("\"sourceTrack\":{\"x\":["), std::string::npos);
+  EXPECT_NE(page.find("\"sourceCredit\":\"Map track: \xC2\xA9 OpenStreetMap contributors, ODbL\""),
+            std::string::npos);
+  // A map that is not there: told, naming it, and no page.
+  view.source = folder.File("missing.osm.pbf");
+  view.output = folder.File("w.html");
+  std::ostringstream missing_out, missing_err;
+  EXPECT_EQ(RunViewCommand(*Env::Default(), view, missing_out, missing_err), 1);
+  EXPECT_NE(missing_err.str().find("missing.osm.pbf"), std::string::npos) << missing_err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder.File("w.html")));
 }
 
 // A straight line 6 km due east, with kilometre posts 11 m beside it every

@@ -23,6 +23,9 @@ struct ViewOptions : ScenarioFiles {
   int port = 0;         // 0: a free port
   bool write = false;   // also write the compiled files after each good compile
   std::string out_dir;  // where they go; "" = the line file's folder
+  // A map file the pair was imported from: its track is drawn under the
+  // plan (see map_track.h).
+  std::string source;
 };
 
 // Exit statuses as for preview: 0 written; 1 usage or a file not read or

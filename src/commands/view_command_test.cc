@@ -1,5 +1,7 @@
 #include "commands/view_command.h"
 
+#include "commands/preview_command.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -61,8 +63,8 @@ TEST_F(ViewCommandTest, AFailedCheckIsListedAndThePageStillWritten) {
   EXPECT_EQ(Run(), 2);
   EXPECT_NE(err_.str().find("error 16"), std::string::npos);
   const std::string& page = env_.files[Page()];
-  EXPECT_NE(page.find("\"severity\":\"error\",\"class\":\"error 16\""), std::string::npos);
-  EXPECT_NE(page.find("\"line\":34"), std::string::npos);
+  EXPECT_NE(page.find("\"line\":34,\"severity\":\"error\""), std::string::npos);
+  EXPECT_NE(page.find("\"head\":\"error 16\""), std::string::npos);
 }
 
 TEST_F(ViewCommandTest, NeverOverwritesAnInput) {
@@ -95,6 +97,60 @@ TEST_F(ViewCommandTest, FromCompiledFilesHasTheDecompiledRecords) {
   page = env_.files[page_path];
   EXPECT_NE(page.find("\"records\":null"), std::string::npos);
   EXPECT_NE(page.find("Castelletto"), std::string::npos);
+}
+
+// --source is refused, by view as by preview, before anything is written:
+// a pair whose line description records no projection (not imported), the
+// compiled files (a map that is not there: see the import's tests).
+TEST_F(ViewCommandTest, AMapSourceTheScenarioCannotTakeIsRefusedAndNothingWritten) {
+#ifdef SC_WITH_IMPORT
+  const char* kNoProjection = "records no projection (only an imported line does)";
+  const char* kNoTexts = "--source needs the two text files (an imported pair)";
+#else
+  const char* kNoProjection = "this build has no import";
+  const char* kNoTexts = kNoProjection;
+#endif
+  RunState state;
+  const Compilation compilation = testing::CompileBuiltInScenario(nullptr, &state);
+  ASSERT_TRUE(WriteCompiledFiles(env_, "out", state, compilation).ok());
+  const std::vector<std::string> compiled = {JoinPath("out", StationFileName(state)),
+                                             JoinPath("out", GridFileName(state))};
+  env_.files[JoinPath("in", "map.geojson")] = "{}";
+  struct Case {
+    bool from_compiled;
+    const char* error;
+  } cases[] = {{false, kNoProjection}, {true, kNoTexts}};
+  for (const Case& c : cases) {
+    for (const bool view : {true, false}) {
+      SCOPED_TRACE(std::string(view ? "view" : "preview") +
+                   (c.from_compiled ? " from compiled files" : " from texts"));
+      ScenarioFiles files;
+      if (c.from_compiled) {
+        files.compiled = compiled;
+      } else {
+        files.line_file = line_file_;
+        files.train_file = train_file_;
+      }
+      const size_t before = env_.files.size();
+      std::ostringstream out, err;
+      int status;
+      if (view) {
+        ViewOptions options;
+        static_cast<ScenarioFiles&>(options) = files;
+        options.source = JoinPath("in", "map.geojson");
+        status = RunViewCommand(env_, options, out, err);
+      } else {
+        PreviewOptions options;
+        static_cast<ScenarioFiles&>(options) = files;
+        options.source = JoinPath("in", "map.geojson");
+        status = RunPreviewCommand(env_, options, out, err);
+      }
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(env_.files.size(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "inspect/compiled_records.h"
 
+#include "present/cell_legend.h"
 #include "present/station_cell.h"
 
 namespace sc {
@@ -43,7 +44,8 @@ std::optional<int64_t> CompiledRecords::FirstCellOf(const std::string& path,
 namespace {
 
 // " -> stored as H (cell N)" when the grid cell holds another value than
-// the one read, else "".
+// the one read, else "". A field of the cell's object names the kind the
+// cell holds: " (cell N, signal)".
 std::string CellRemark(const CompiledRecords& compiled, const std::string& path,
                        const FileAnnotation& annotation, const AnnotatedRecord& record,
                        const FieldFormat& format, const std::string& written) {
@@ -54,7 +56,9 @@ std::string CellRemark(const CompiledRecords& compiled, const std::string& path,
   const int64_t held = format.in_cell(c.grid->at(*cell));
   std::optional<StoredValue> read = StoreFieldValue(format, written);
   if (!read || read->stored == held) return "";
-  return " -> stored as " + std::to_string(held) + " (cell " + std::to_string(*cell) + ")";
+  const std::string kind =
+      format.cell_part == CellPart::kObject ? ", " + CellKindName(c.grid->at(*cell).kind) : "";
+  return " -> stored as " + std::to_string(held) + " (cell " + std::to_string(*cell) + kind + ")";
 }
 
 }  // namespace
@@ -82,7 +86,8 @@ std::string DescribeCompiledField(const CompiledRecords* compiled, const std::st
   }
   if (format.marker_cell && c.grid) {
     std::optional<int64_t> cell = StationMarkerCell(c.grid->cells(), slot);
-    text += cell ? ", grid cell " + std::to_string(*cell) + " (its end marker)"
+    text += cell ? ", grid cell " + std::to_string(*cell) + " (its " +
+                       CellKindName(kKindStationEnd) + ")"
                  : ", no grid cell (a station of this kind is not marked)";
   }
   return text;

@@ -185,7 +185,7 @@ TEST(LspServer, HoverShowsTheCompiledValue) {
     EXPECT_NE(hover.find(compiled), std::string::npos) << hover;
     hover = c.At("textDocument/hover", kTrainUri, line, 16)["result"]["contents"]["value"];
     EXPECT_NE(hover.find("position 0 m, grid cell "), std::string::npos) << hover;
-    EXPECT_NE(hover.find(" (its end marker)"), std::string::npos) << hover;
+    EXPECT_NE(hover.find(" (its station end marker)"), std::string::npos) << hover;
   }
   Client alone;
   alone.Open(kTrainUri, TrainText());

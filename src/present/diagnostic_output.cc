@@ -34,17 +34,28 @@ std::string Plural(int n, const char* what) {
 
 }  // namespace
 
-std::string DiagnosticText(const Diagnostic& d) {
-  std::string out = PlacePrefix(d.place);
+std::vector<DiagnosticLine> DiagnosticLines(const Diagnostic& d) {
+  std::vector<DiagnosticLine> lines;
   if (d.severity == Severity::kError) {
-    out += "error " + std::to_string(d.code) + ": " + NativeText(DiagnosticMessage(d)) + "\n";
+    // An error raised outside the compile (a file not read) has no code.
+    const std::string head = d.code != kErrNone ? "error " + std::to_string(d.code) : "error";
+    lines.push_back({PlacePrefix(d.place), head, DiagnosticMessage(d)});
   } else if (d.severity == Severity::kWarning) {
-    out += "warning: " + NativeText(d.message) + " [-W" + WarningClassName(d.warning_class) + "]\n";
+    lines.push_back({PlacePrefix(d.place), "warning",
+                     d.message + " [-W" + WarningClassName(d.warning_class) + "]"});
   } else {
-    out += "note: " + NativeText(d.message) + "\n";
+    lines.push_back({PlacePrefix(d.place), "note", d.message});
   }
   for (const DiagnosticNote& note : d.notes) {
-    out += PlacePrefix(note.place) + "note: " + NativeText(note.message) + "\n";
+    lines.push_back({PlacePrefix(note.place), "note", note.message});
+  }
+  return lines;
+}
+
+std::string DiagnosticText(const Diagnostic& d) {
+  std::string out;
+  for (const DiagnosticLine& line : DiagnosticLines(d)) {
+    out += line.place + line.head + ": " + NativeText(line.text) + "\n";
   }
   return out;
 }

@@ -20,6 +20,20 @@ namespace sc {
 
 enum class DiagnosticFormat { kText, kJson };
 
+// One line of a diagnostic as text, in its three parts: the place
+// ("FILE:LINE:COLUMN: ", "" when none is known; as the diagnostic names it),
+// the head ("error 16", "warning", "note") and the text after ": " (a
+// warning's with its " [-WCLASS]"; Windows-1252).
+struct DiagnosticLine {
+  std::string place;
+  std::string head;
+  std::string text;
+};
+
+// The diagnostic's line, then one per note: the one formatter behind the
+// terminal's text and the viewer page's list.
+std::vector<DiagnosticLine> DiagnosticLines(const Diagnostic& d);
+
 // A diagnostic and its notes as text lines, each ending in "\n"; the
 // messages' Windows-1252 text in the terminal's encoding.
 std::string DiagnosticText(const Diagnostic& d);

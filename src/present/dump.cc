@@ -16,6 +16,7 @@
 #include "model/station_table.h"
 #include "model/track_grid.h"
 #include "platform/text_1252.h"
+#include "present/cell_legend.h"
 
 namespace sc {
 namespace {
@@ -33,24 +34,6 @@ std::string FormatDouble(double v) {
 }
 
 // ---- Grid ---------------------------------------------------------------
-
-std::string CellKindName(uint8_t kind) {
-  switch (kind) {
-    case kKindFree: return "free";
-    case kKindSignal: return "signal";
-    case kKindSlowdownEnd: return "slowdown end";
-    case kKindSlowdownStart: return "slowdown start";
-    case kKindSlowdownWarning: return "slowdown warning";
-    case kKindApproachBoard: return "slowdown approach board";
-    case kKindMaxSpeedBoard: return "maximum-speed board";
-    case kKindStationEnd: return "station end marker";
-    case kKindMountainMarker: return "mountain marker";
-    case kKindMarker: return "marker (abbattimento)";
-    case kKindAbbattimentoZero: return "abbattimento (below 1)";
-    case kKindSign: return "sign";
-    default: return "kind " + std::to_string(kind);
-  }
-}
 
 struct NamedNumber {
   const char* name;

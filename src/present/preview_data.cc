@@ -79,7 +79,7 @@ void CollectCells(const PreviewData& data, PreviewObjects* out) {
       case kKindSign: {
         std::string text;
         if (c.value_a >= 0 && c.value_a < kStationSlots) text = data.stations.slots[c.value_a].name;
-        out->signs.push_back({metre, text});
+        out->signs.push_back({metre, i, text});
         break;
       }
       default: break;
@@ -88,6 +88,11 @@ void CollectCells(const PreviewData& data, PreviewObjects* out) {
 }
 
 }  // namespace
+
+std::string SourceCreditLine(const PreviewData& data) {
+  if (data.source_track.size() < 2 || data.source_credit.empty()) return "";
+  return "Map track: " + data.source_credit;
+}
 
 int64_t ObjectMetre(size_t index) { return ObjectMetreOf(static_cast<int64_t>(index)); }
 

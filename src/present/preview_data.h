@@ -42,6 +42,10 @@ struct PreviewData {
   double north_deg = 0;
 };
 
+// The line shown under a drawn map track: "Map track: " and the map's
+// credit (Windows-1252); "" when no track is drawn or the map asks none.
+std::string SourceCreditLine(const PreviewData& data);
+
 // From the compiled files' bytes into `out`. `plan_bytes` nullopt: no route
 // plan. A malformed file is a corruption naming the file's role ("station
 // file", "grid file", "route plan") before the decoder's message; `out` is
@@ -73,6 +77,7 @@ struct PreviewSlowdown {
 };
 struct PreviewSign {
   int64_t metre = 0;
+  size_t cell = 0;   // the cell that holds it
   std::string text;  // Windows-1252 bytes; empty when the slot is out of range
 };
 struct PreviewKmReference {

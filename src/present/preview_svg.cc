@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/track_grid.h"
+#include "present/axis_steps.h"
+#include "present/cell_legend.h"
 #include "present/preview_xml.h"
 
 namespace sc {
@@ -24,13 +26,8 @@ constexpr double kPlanMaxHeight = 520;
 constexpr size_t kMaxPlanPoints = 4000;
 constexpr double kFontSize = 11;  // the labels' font size, px
 
-// Colours of the kinds, shared by markers and legend.
-constexpr const char* kStationColour = "#1f4e9c";
-constexpr const char* kSignalColour = "#c62828";
-constexpr const char* kSlowdownColour = "#ef8a00";
-constexpr const char* kBoardColour = "#6a1b9a";
-constexpr const char* kSignColour = "#6d4c41";
-constexpr const char* kKmRefColour = "#00796b";
+// Colours of the kinds, shared by markers and legend, from the one palette.
+const char* Colour(const char* use) { return PaletteColourOf(use); }
 
 // ---- Numbers and text --------------------------------------------------
 
@@ -87,16 +84,6 @@ double LabelTextWidth(std::string_view bytes) {
 namespace {
 
 double TextWidth(std::string_view bytes) { return LabelTextWidth(bytes); }
-
-// A "nice" step (1, 2 or 5 times a power of ten) not above `limit`.
-double NiceStep(double limit) {
-  if (!(limit > 1)) return 1;
-  double p = std::pow(10.0, std::floor(std::log10(limit)));
-  for (double f : {5.0, 2.0, 1.0}) {
-    if (f * p <= limit) return f * p;
-  }
-  return p;
-}
 
 class Svg {
  public:
@@ -300,7 +287,7 @@ void DrawPlanObjects(PlanContext& c, const PreviewObjects& objects) {
     size_t from = static_cast<size_t>(std::clamp<int64_t>(s.start, 0, c.n - 1));
     size_t to = static_cast<size_t>(std::clamp<int64_t>(s.end, 0, c.n - 1));
     c.svg.OpenMarker("plan-slowdown", s.start);
-    c.svg.out() += "<polyline fill=\"none\" stroke=\"" + std::string(kSlowdownColour) +
+    c.svg.out() += "<polyline fill=\"none\" stroke=\"" + std::string(Colour("slowdown")) +
                    "\" stroke-width=\"6\" stroke-opacity=\"0.7\" points=\"" +
                    PolylinePoints(c.points, from, std::max(from, to), c.map) + "\"/>";
     c.svg.Title("slowdown " + Int(s.speed) + " km/h, " + Int(s.start) + " m to " + Int(s.end) +
@@ -309,25 +296,25 @@ void DrawPlanObjects(PlanContext& c, const PreviewObjects& objects) {
   }
   for (const PreviewCellObject& o : objects.signals) {
     PlanPointMarker(c, "plan-signal", o.metre,
-                    "<circle r=\"3\" fill=\"" + std::string(kSignalColour) + "\"/>",
+                    "<circle r=\"3\" fill=\"" + std::string(Colour("signal")) + "\"/>",
                     "signal at " + Int(o.metre) + " m");
   }
   for (const PreviewCellObject& o : objects.max_speed_boards) {
     PlanPointMarker(c, "plan-max-speed-board", o.metre,
-                    "<path d=\"M0 -4 L4 3 L-4 3 Z\" fill=\"" + std::string(kBoardColour) + "\"/>",
+                    "<path d=\"M0 -4 L4 3 L-4 3 Z\" fill=\"" + std::string(Colour("board")) + "\"/>",
                     "maximum-speed board at " + Int(o.metre) + " m");
   }
   for (const PreviewSign& s : objects.signs) {
     PlanPointMarker(
         c, "plan-sign", s.metre,
-        "<path d=\"M0 -4 L4 0 L0 4 L-4 0 Z\" fill=\"" + std::string(kSignColour) + "\"/>",
+        "<path d=\"M0 -4 L4 0 L0 4 L-4 0 Z\" fill=\"" + std::string(Colour("sign")) + "\"/>",
         XmlFrom1252(s.text) + " (sign at " + Int(s.metre) + " m)");
   }
   for (const PreviewStation& s : objects.stations) {
     PlanPointMarker(
         c, "plan-station", s.record->position,
         "<rect x=\"-4.5\" y=\"-4.5\" width=\"9\" height=\"9\" fill=\"white\" stroke=\"" +
-            std::string(kStationColour) + "\" stroke-width=\"2.5\"/>",
+            std::string(Colour("station")) + "\" stroke-width=\"2.5\"/>",
         XmlFrom1252(StationLabel(*s.record)) + " at " + Int(s.record->position) + " m");
   }
   // Labels last: no label covers a station's or a sign's marker; stations
@@ -345,11 +332,11 @@ void DrawPlanObjects(PlanContext& c, const PreviewObjects& objects) {
   });
   for (const PreviewStation* s : stations) {
     const PlanPoint& p = PointAt(c.points, c.n, s->record->position);
-    PlanLabel(c, c.map.X(p), c.map.Y(p), StationLabel(*s->record), kStationColour);
+    PlanLabel(c, c.map.X(p), c.map.Y(p), StationLabel(*s->record), Colour("station"));
   }
   for (const PreviewSign& s : objects.signs) {
     const PlanPoint& p = PointAt(c.points, c.n, s.metre);
-    PlanLabel(c, c.map.X(p), c.map.Y(p), s.text, kSignColour);
+    PlanLabel(c, c.map.X(p), c.map.Y(p), s.text, Colour("sign"));
   }
 }
 
@@ -443,10 +430,10 @@ double DrawPlan(Svg& svg, const PreviewData& data, const PreviewObjects& objects
   for (size_t i = 0; i < n; ++i) lowest = std::max(lowest, map.Y(points[i]));
   double bottom = lowest + 30;
   DrawScaleBar(svg, map.scale, bottom);
-  if (!data.source_track.empty() && !data.source_credit.empty()) {
+  const std::string credit = SourceCreditLine(data);
+  if (!credit.empty()) {
     bottom += 24;
-    svg.Text(kLeft, bottom, "Map track: " + XmlFrom1252(data.source_credit),
-             " class=\"source-credit\"");
+    svg.Text(kLeft, bottom, XmlFrom1252(credit), " class=\"source-credit\"");
   }
   return bottom + 30;
 }
@@ -585,7 +572,7 @@ void MountainLane(Svg& svg, const PreviewData& data, const AxisMap& axis, double
     if (!marked) continue;
     double x0 = axis.ToX(r.from), x1 = axis.ToX(r.to);
     svg.Rect(x0, top + height / 2 + 3, std::max(x1 - x0, 1.0), height / 2 - 6,
-             "class=\"tunnel\" fill=\"#222\"");
+             "class=\"tunnel\" fill=\"" + std::string(Colour("tunnel")) + "\"");
   }
 }
 
@@ -617,9 +604,9 @@ void DrawStations(Svg& svg, const PreviewObjects& objects, const AxisMap& axis,
     std::string label = StationLabel(r);
     svg.OpenMarker("station", r.position);
     svg.Rect(x0, rows.area, std::max(x1 - x0, 2.0), 8,
-             std::string("fill=\"") + kStationColour + "\" fill-opacity=\"0.35\"");
+             std::string("fill=\"") + Colour("station") + "\" fill-opacity=\"0.35\"");
     svg.Line(x, rows.label0 + 30, x, rows.area + 10,
-             std::string("stroke=\"") + kStationColour + "\" stroke-width=\"2\"");
+             std::string("stroke=\"") + Colour("station") + "\" stroke-width=\"2\"");
     double w = TextWidth(label);
     // Kept inside the picture even for the stations at the ends.
     double centre = std::clamp(x, kLeft - 60 + w / 2, kWidth - 4 - w / 2);
@@ -627,7 +614,7 @@ void DrawStations(Svg& svg, const PreviewObjects& objects, const AxisMap& axis,
     if (row >= 0) {
       svg.Text(
           centre, rows.label0 + 13 * row, XmlFrom1252(label),
-          std::string(" class=\"label\" text-anchor=\"middle\" fill=\"") + kStationColour + "\"");
+          std::string(" class=\"label\" text-anchor=\"middle\" fill=\"") + Colour("station") + "\"");
     }
     svg.Title(XmlFrom1252(label) + ": " + Int(r.start) + " m to " + Int(r.end) + " m, at " +
               Int(r.position) + " m");
@@ -643,7 +630,7 @@ void DrawSlowdowns(Svg& svg, const PreviewObjects& objects, const AxisMap& axis,
     std::string label = Int(s.speed);
     svg.OpenMarker("slowdown", s.start);
     svg.Rect(x0, rows.slowdown, std::max(x1 - x0, 2.0), 8,
-             std::string("fill=\"") + kSlowdownColour + "\"");
+             std::string("fill=\"") + Colour("slowdown") + "\"");
     double w = TextWidth(label);
     if (labels.Place(x0, x0 + w) >= 0) svg.Text(x0, rows.slowdown + 19, label, " font-size=\"10\"");
     svg.Title("slowdown " + label + " km/h, " + Int(s.start) + " m to " + Int(s.end) + " m");
@@ -668,7 +655,7 @@ double DrawObjectsLane(Svg& svg, const PreviewObjects& objects, const AxisMap& a
     std::string label = "km ref " + Int(r.end);
     svg.OpenMarker("km-reference", r.start);
     svg.Line(x, rows.km_ref - 10, x, rows.km_ref + 2,
-             std::string("stroke=\"") + kKmRefColour + "\"");
+             std::string("stroke=\"") + Colour("kmref") + "\"");
     if (km_labels.Place(x, x + TextWidth(label)) >= 0)
       svg.Text(x + 3, rows.km_ref, label, " font-size=\"10\"");
     svg.Title("kilometre reference: " + Int(r.start) + ", " + Int(r.end) + ", " + Int(r.position));
@@ -677,17 +664,17 @@ double DrawObjectsLane(Svg& svg, const PreviewObjects& objects, const AxisMap& a
   DrawStations(svg, objects, axis, rows);
   for (const PreviewCellObject& o : objects.signals) {
     TickMarker(svg, "signal", o.metre, axis.ToX(static_cast<double>(o.metre)), rows.signal,
-               kSignalColour,
+               Colour("signal"),
                "<line y1=\"-6\" y2=\"6\" stroke-width=\"2\"/><circle cy=\"-6\" r=\"2.5\"/>",
                "signal at " + Int(o.metre) + " m");
   }
   for (const PreviewCellObject& o : objects.max_speed_boards) {
     TickMarker(svg, "max-speed-board", o.metre, axis.ToX(static_cast<double>(o.metre)), rows.board,
-               kBoardColour, "<path d=\"M0 -5 L4.5 4 L-4.5 4 Z\"/>",
+               Colour("board"), "<path d=\"M0 -5 L4.5 4 L-4.5 4 Z\"/>",
                "maximum-speed board at " + Int(o.metre) + " m");
   }
   for (const PreviewSign& s : objects.signs) {
-    TickMarker(svg, "sign", s.metre, axis.ToX(static_cast<double>(s.metre)), rows.sign, kSignColour,
+    TickMarker(svg, "sign", s.metre, axis.ToX(static_cast<double>(s.metre)), rows.sign, Colour("sign"),
                "<path d=\"M0 -5 L5 0 L0 5 L-5 0 Z\"/>",
                XmlFrom1252(s.text) + " (sign at " + Int(s.metre) + " m)");
   }
@@ -734,13 +721,13 @@ double DrawProfiles(Svg& svg, const PreviewData& data, const PreviewObjects& obj
   double lanes_top = top + 24;
   double y = DrawObjectsLane(svg, objects, axis, lanes_top);
   ValueLane(
-      svg, data, axis, y, 90, "speed-profile", "speed limit km/h", "#c62828",
+      svg, data, axis, y, 90, "speed-profile", "speed limit km/h", Colour("speed"),
       [](const TrackCell& c) { return static_cast<int>(SpeedOfCode(c.speed_code)); }, false);
   ValueLane(
-      svg, data, axis, y + 96, 90, "gradient-profile", "gradient", "#1565c0",
+      svg, data, axis, y + 96, 90, "gradient-profile", "gradient", Colour("gradient"),
       [](const TrackCell& c) { return static_cast<int>(GradientOfCode(c.gradient_code)); }, true);
   ValueLane(
-      svg, data, axis, y + 192, 60, "adhesion-profile", "adhesion", "#5d4037",
+      svg, data, axis, y + 192, 60, "adhesion-profile", "adhesion", Colour("adhesion"),
       [](const TrackCell& c) { return int{c.adhesion}; }, false);
   MountainLane(svg, data, axis, y + 258, 40);
   double bottom = y + 298;
@@ -758,16 +745,16 @@ double DrawLegend(Svg& svg, double top) {
   };
   const Item items[] = {
       {"<rect x=\"-4.5\" y=\"-4.5\" width=\"9\" height=\"9\" fill=\"white\" stroke-width=\"2.5\"/>",
-       kStationColour, "station (name, kind)"},
-      {"<circle r=\"3.5\"/>", kSignalColour, "signal"},
-      {"<rect x=\"-8\" y=\"-3\" width=\"16\" height=\"6\"/>", kSlowdownColour,
+       Colour("station"), "station (name, kind)"},
+      {"<circle r=\"3.5\"/>", Colour("signal"), "signal"},
+      {"<rect x=\"-8\" y=\"-3\" width=\"16\" height=\"6\"/>", Colour("slowdown"),
        "slowdown stretch (km/h)"},
-      {"<path d=\"M0 -5 L4.5 4 L-4.5 4 Z\"/>", kBoardColour, "maximum-speed board"},
-      {"<path d=\"M0 -5 L5 0 L0 5 L-5 0 Z\"/>", kSignColour, "sign"},
-      {"<line y1=\"-6\" y2=\"6\"/>", kKmRefColour, "kilometre reference"},
-      {"<rect x=\"-8\" y=\"-4\" width=\"16\" height=\"8\" stroke=\"none\"/>", "#66bb6a",
+      {"<path d=\"M0 -5 L4.5 4 L-4.5 4 Z\"/>", Colour("board"), "maximum-speed board"},
+      {"<path d=\"M0 -5 L5 0 L0 5 L-5 0 Z\"/>", Colour("sign"), "sign"},
+      {"<line y1=\"-6\" y2=\"6\"/>", Colour("kmref"), "kilometre reference"},
+      {"<rect x=\"-8\" y=\"-4\" width=\"16\" height=\"8\" stroke=\"none\"/>", Colour("mountain"),
        "mountain (darker: higher type)"},
-      {"<rect x=\"-8\" y=\"-3\" width=\"16\" height=\"6\"/>", "#222", "tunnel"},
+      {"<rect x=\"-8\" y=\"-3\" width=\"16\" height=\"6\"/>", Colour("tunnel"), "tunnel"},
   };
   svg.out() += "<g class=\"legend\">";
   svg.Text(10, top + 14, "Legend", " class=\"heading\"");

@@ -1,6 +1,7 @@
 // The viewer page's own files under src/present/view_page/ (view.html,
-// view.css, view.js and, for the live page, live.js), embedded into the
-// program at build time.
+// view.css, the script's modules joined into one (scenario.js, plan.js,
+// profiles.js, panels.js, search.js, view.js) and, for the live page,
+// live.js), embedded into the program at build time.
 #ifndef SC_PRESENT_VIEW_ASSETS_H_
 #define SC_PRESENT_VIEW_ASSETS_H_
 

@@ -1,5 +1,6 @@
 #include "present/view_data.h"
 
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include "model/encoders.h"
 #include "platform/text_1252.h"
 #include "platform/text_lines.h"
+#include "present/axis_steps.h"
+#include "present/cell_legend.h"
+#include "present/diagnostic_output.h"
 #include "present/station_cell.h"
 
 namespace sc {
@@ -53,6 +57,17 @@ Json RecordFieldsJson(const FileAnnotation& a, int line, int column) {
 }
 
 double Centi(double v) { return std::nearbyint(v * 100) / 100; }
+
+// A map's track in the plan's frame (view --source), null when none.
+Json SourceTrackJson(const std::vector<PlanPoint>& track) {
+  if (track.size() < 2) return nullptr;
+  Json x = Json::array(), y = Json::array();
+  for (size_t i : SimplifyPlan(track, 0.1)) {
+    x.push_back(Centi(track[i].x));
+    y.push_back(Centi(track[i].y));
+  }
+  return {{"x", std::move(x)}, {"y", std::move(y)}};
+}
 
 Json PlanJson(const std::optional<std::vector<PlanPoint>>& plan) {
   if (!plan) return nullptr;
@@ -140,6 +155,99 @@ Json GridJson(size_t cells) {
       {"metre", std::move(metre)}, {"start", std::move(start)}, {"startIn", std::move(included)}};
 }
 
+// What the page calls things and draws them with: the name and the value
+// fields of every kind the legend names and of any other kind the grid
+// holds, the value fields in stored order, the cell parts (by the records'
+// part numbers) and the part of each field, the palette and the axis steps.
+Json LegendJson(const std::vector<TrackCell>& cells) {
+  Json kinds = Json::object();
+  auto add = [&](uint8_t kind, const std::vector<CellFieldMeaning>& meanings) {
+    Json fields = Json::array();
+    for (const CellFieldMeaning& f : meanings) {
+      fields.push_back({{"field", f.field},
+                        {"label", Utf8From1252(f.label)},
+                        {"unit", f.unit},
+                        {"adds", f.adds}});
+    }
+    kinds[std::to_string(kind)] = {{"name", CellKindName(kind)}, {"fields", std::move(fields)}};
+  };
+  for (const CellKindMeaning& k : CellKinds()) add(k.kind, k.fields);
+  for (const TrackCell& c : cells) {
+    if (!kinds.contains(std::to_string(c.kind))) add(c.kind, {});
+  }
+  Json parts = Json::array(), field_part = Json::object();
+  for (const CellPartFields& part : CellParts()) {
+    for (const char* field : part.fields) field_part[field] = parts.size();
+    parts.push_back(part.name);
+  }
+  Json palette = Json::object();
+  for (const PaletteColour& p : Palette()) palette[p.use] = p.colour;
+  return {{"kinds", std::move(kinds)},
+          {"valueFields", CellValueFields()},
+          {"parts", std::move(parts)},
+          {"fieldPart", std::move(field_part)},
+          {"palette", std::move(palette)},
+          {"axisSteps", NiceSteps()}};
+}
+
+// Runs of cells of one mountain type (not 0): [first, last, type, 1 when a
+// tunnel marker stands in it, else 0].
+Json MountainRunsJson(const std::vector<TrackCell>& cells) {
+  Json runs = Json::array();
+  for (size_t i = 0; i < cells.size();) {
+    if (cells[i].mountain == 0) {
+      ++i;
+      continue;
+    }
+    const size_t first = i;
+    bool tunnel = false;
+    for (; i < cells.size() && cells[i].mountain == cells[first].mountain; ++i) {
+      tunnel = tunnel || cells[i].kind == kKindMountainMarker;
+    }
+    runs.push_back({first, i - 1, cells[first].mountain, tunnel ? 1 : 0});
+  }
+  return runs;
+}
+
+// What each countdown mark means, keyed by its cell: a signal writes its
+// aspect x 10 + mark; 81 to 84 may also be a station's mark 1 to 4, told
+// apart by the record that wrote it when the records are known.
+Json CountdownMarksJson(const ViewInput& input) {
+  Json marks = Json::object();
+  const std::vector<TrackCell>& cells = input.data->cells;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int mark = cells[i].countdown;
+    if (mark == 0) continue;
+    const std::string signal = "signal aspect " + std::to_string(mark / 10) + ", mark " +
+                               std::to_string(mark % 10);
+    if (mark < 81 || mark > 84) {
+      marks[std::to_string(i)] = signal;
+      continue;
+    }
+    const std::string station = "station mark " + std::to_string(mark - 80);
+    const int writer =
+        input.provenance ? input.provenance->WriterOf(static_cast<int64_t>(i), CellPart::kCountdown)
+                         : kNoRecord;
+    if (writer == kNoRecord) {
+      marks[std::to_string(i)] = signal + ", or " + station;
+    } else {
+      std::string keyword = input.provenance->records()[static_cast<size_t>(writer)].keyword;
+      for (char& c : keyword) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      marks[std::to_string(i)] = keyword.find("stazione") != std::string::npos ? station : signal;
+    }
+  }
+  return marks;
+}
+
+// Cell objects by their cell and metre.
+Json CellObjectsJson(const PreviewData& data, const std::vector<PreviewCellObject>& objects) {
+  Json list = Json::array();
+  for (const PreviewCellObject& o : objects) {
+    list.push_back({{"metre", o.metre}, {"cell", o.cell - data.cells.data()}});
+  }
+  return list;
+}
+
 Json ObjectsJson(const PreviewData& data) {
   PreviewObjects objects = CollectObjects(data);
   Json stations = Json::array();
@@ -151,7 +259,7 @@ Json ObjectsJson(const PreviewData& data) {
   }
   Json signs = Json::array();
   for (const PreviewSign& s : objects.signs) {
-    signs.push_back({{"metre", s.metre}, {"text", Utf8From1252(s.text)}});
+    signs.push_back({{"metre", s.metre}, {"cell", s.cell}, {"text", Utf8From1252(s.text)}});
   }
   Json slowdowns = Json::array();
   for (const PreviewSlowdown& s : objects.slowdowns) {
@@ -162,6 +270,8 @@ Json ObjectsJson(const PreviewData& data) {
   for (const PreviewKmReference& k : objects.km_references)
     km.push_back(StationJson(k.slot, *k.record));
   return {{"stations", std::move(stations)},
+          {"signals", CellObjectsJson(data, objects.signals)},
+          {"boards", CellObjectsJson(data, objects.max_speed_boards)},
           {"signs", std::move(signs)},
           {"slowdowns", std::move(slowdowns)},
           {"kmReferences", std::move(km)}};
@@ -175,27 +285,25 @@ int SourceIndex(const ViewInput& input, const std::string& name) {
 }
 
 // A diagnostic as the page lists it: its place (with the index of the source
-// it stands in, -1 for none), severity, code, message, the position on the
-// route (null when not known) and its notes, each placed likewise.
+// it stands in, -1 for none), severity, the position on the route (null
+// when not known), its lines as the terminal shows them (the diagnostic's,
+// then one per note, each in DiagnosticLines' parts) and its notes' places.
 Json DiagnosticJson(const ViewInput& input, const Diagnostic& d) {
   auto place = [&](const SourcePlace& p) {
-    return Json{{"source", SourceIndex(input, p.file)},
-                {"file", Utf8From1252(p.file)},
-                {"line", p.line},
-                {"column", p.column},
-                {"end_column", p.end_column}};
+    return Json{{"source", SourceIndex(input, p.file)}, {"line", p.line}};
   };
   Json j = place(d.place);
   j["severity"] = SeverityName(d.severity);
-  j["class"] = DiagnosticCode(d);
-  j["message"] = Utf8From1252(d.message);
   j["metre"] = d.position ? Json(*d.position) : Json(nullptr);
-  Json notes = Json::array();
-  for (const DiagnosticNote& n : d.notes) {
-    Json note = place(n.place);
-    note["message"] = Utf8From1252(n.message);
-    notes.push_back(std::move(note));
+  Json lines = Json::array();
+  for (const DiagnosticLine& line : DiagnosticLines(d)) {
+    lines.push_back({{"place", Utf8From1252(line.place)},
+                     {"head", Utf8From1252(line.head)},
+                     {"text", Utf8From1252(line.text)}});
   }
+  j["lines"] = std::move(lines);
+  Json notes = Json::array();
+  for (const DiagnosticNote& n : d.notes) notes.push_back(place(n.place));
   j["notes"] = std::move(notes);
   return j;
 }
@@ -298,9 +406,14 @@ std::string ViewDataJson(const ViewInput& input) {
             {"routeLength", data.route_length},
             {"cellMetres", kCellMetres},
             {"plan", PlanJson(data.plan)},
+            {"sourceTrack", SourceTrackJson(data.source_track)},
+            {"sourceCredit", Utf8From1252(SourceCreditLine(data))},
             {"cells", CellsJson(data.cells)},
             {"values", ProfileValuesJson(data.cells)},
             {"grid", GridJson(data.cells.size())},
+            {"mountainRuns", MountainRunsJson(data.cells)},
+            {"countdownMarks", CountdownMarksJson(input)},
+            {"legend", LegendJson(data.cells)},
             {"objects", ObjectsJson(data)},
             {"sources", std::move(sources)},
             {"diagnostics", std::move(diagnostics)},

@@ -155,6 +155,9 @@ TEST(ViewDataJsonTest, EmbedsSafelyAndConvertsTexts) {
   data.cells.resize(145);
   data.cells[3].kind = kKindSign;
   data.cells[3].value_a = 80;
+  data.cells[4].kind = 9;
+  data.cells[5].countdown = 45;
+  data.cells[6].countdown = 81;
   data.stations.slots[80].name = "</script> caf\xe9";
   ViewInput input;
   input.title = "Linea \xe0";
@@ -177,15 +180,22 @@ TEST(ViewDataJsonTest, EmbedsSafelyAndConvertsTexts) {
   EXPECT_EQ(j["sources"][0]["lines"], (nlohmann::json{"uno", "due", "tre", "quattro"}));
   EXPECT_EQ(j["diagnostics"][0]["source"], 0);
   EXPECT_EQ(j["diagnostics"][0]["metre"], 2800);
-  // The page shows the error as the terminal does: its column, its code and
-  // its notes, the message without the position (shown apart).
-  EXPECT_EQ(j["diagnostics"][0]["column"], 5);
-  EXPECT_EQ(j["diagnostics"][0]["class"], "error 16");
-  EXPECT_EQ(j["diagnostics"][0]["message"], "taken");
-  EXPECT_EQ(j["diagnostics"][0]["notes"],
-            nlohmann::json::parse(R"([{"source":0,"file":"line.txt","line":1,"column":3,)"
-                                  R"("end_column":0,)"
-                                  R"("message":"taken here"}])"));
+  // The page shows the error as the terminal does, in the formatter's parts:
+  // its place with its column, its code, the message and its notes.
+  EXPECT_EQ(j["diagnostics"][0]["severity"], "error");
+  EXPECT_EQ(j["diagnostics"][0]["lines"],
+            nlohmann::json::parse(R"j([{"place":"line.txt:2:5: ","head":"error 16",)j"
+                                  R"j("text":"taken (position 2800 m)"},)j"
+                                  R"j({"place":"line.txt:1:3: ","head":"note","text":"taken here"}])j"));
+  EXPECT_EQ(j["diagnostics"][0]["notes"], nlohmann::json::parse(R"([{"source":0,"line":1}])"));
+  // The legend names every kind the grid holds, also one no row names.
+  EXPECT_EQ(j["legend"]["kinds"]["0"]["name"], "free");
+  EXPECT_EQ(j["legend"]["kinds"]["14"]["fields"][0]["label"], "sign slot");
+  EXPECT_EQ(j["legend"]["kinds"]["9"]["name"], "kind 9");
+  // A countdown mark's meaning; 81 to 84 without records may be either.
+  EXPECT_EQ(j["countdownMarks"], nlohmann::json::parse(
+                                     R"({"5":"signal aspect 4, mark 5",)"
+                                     R"("6":"signal aspect 8, mark 1, or station mark 1"})"));
   EXPECT_EQ(j["cells"]["kind"].size(), 145u);
   EXPECT_TRUE(j["plan"].is_null());
   EXPECT_TRUE(j["records"].is_null());  // no provenance recorded

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "compiler/compiled_files.h"
+#include "inspect/map_track.h"
 #include "inspect/scenario_source.h"
 #include "inspect/view_input.h"
 #include "platform/file_watcher.h"
@@ -157,9 +158,14 @@ int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::os
   }
   // Stamped before the first read: a save during the compile is seen.
   FileWatcher watcher(env, {options.line_file, options.train_file});
+  // The map's track, placed again after each compile (the map itself is
+  // read again only when the end stations change).
+  std::unique_ptr<MapTrack> map;
+  if (!options.source.empty()) map = std::make_unique<MapTrack>(options.source);
   ScenarioSource now = LoadScenario(env, request, err);
-  err << std::flush;
   if (!now.compile_state) return kExitUsageOrIo;  // unreadable or badly named
+  if (map && now.data && !map->PlaceUnder(options.line_file, now, err)) return kExitUsageOrIo;
+  err << std::flush;
   if (options.write) {
     ScenarioJob job = OutputJob(env, options, *now.compile_state);
     if (!CheckOutput(job, err)) return kExitUsageOrIo;
@@ -191,6 +197,8 @@ int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::os
     if (stopped) break;
     out << "changed: compiling again\n" << std::flush;
     now = LoadScenario(env, request, err);
+    // A save that loses the track is told and shown without it.
+    if (map && now.data) map->PlaceUnder(options.line_file, now, err);
     err << std::flush;
   }
   server.Stop();

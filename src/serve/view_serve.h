@@ -27,6 +27,9 @@ struct ServeOptions {
   int port = 0;         // 0: a free port
   bool write = false;   // also write the compiled files after each good compile
   std::string out_dir;  // where they go; "" = the line file's folder
+  // A map file the pair was imported from: its track is drawn under the
+  // plan (see map_track.h).
+  std::string source;
 };
 
 // Exit status 0 after a stop request; 1 when the inputs cannot be read or

@@ -10,7 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { LINE, TRAIN, launchBrowser, outDir, program } from "./support.mjs";
+import { LINE, TRAIN, launchBrowser, outDir, program, root } from "./support.mjs";
 import { maximumRoute } from "./maximum_route.mjs";
 
 
@@ -253,12 +253,12 @@ describe("a scenario with a failed check", () => {
     // As on the terminal: the column of the position the error checks, and
     // its note on the record that took the cell.
     assert.match(list, /Vastro - Dreo_2001-\.txt:34:13: error 16: the signal.s cell is already taken/);
-    assert.match(list, /note Vastro - Dreo_2001-\.txt:33:1: cell \d+ was taken here by the signal at 2800 m/);
+    assert.match(list, /Vastro - Dreo_2001-\.txt:33:1: note: cell \d+ was taken here by the signal at 2800 m/);
     await page.click("#diagnostics li");
     const text = await selectionText(page);
     await shot(page, "06-diagnostic");
     assert.match(text, /segnale,\s+2810/);
-    assert.match(text, /note Vastro - Dreo_2001-\.txt:33:1: cell \d+ was taken here/);
+    assert.match(text, /Vastro - Dreo_2001-\.txt:33:1: note: cell \d+ was taken here/);
     assert.match(await page.$eval("#selection-note-source", (e) => e.innerText), /segnale,\s+2800/);
     assert.equal(await page.evaluate(() => window.scenarioView.cursorCell()), 57);
     await page.close();
@@ -311,6 +311,35 @@ describe("compiled files without a route plan", () => {
     assert.match(await selectionText(page), /Vastro - Dreo_2001-\.txt:\d+[\s\S]*stazione,\s+9850/);
     await shot(page, "09-compiled-no-plan");
     assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe("an imported line with its map", () => {
+  test("draws the map's track under the plan and credits the map", async (t) => {
+    const map = path.join(root, "tests/data/osm/liechtenstein-2013-08-03.osm.pbf");
+    const dir = path.join(work, "imported");
+    try {
+      run(["import", map, "--from", "Schaan-Vaduz", "--to", "Tisis", "--out", dir], work);
+    } catch (e) {
+      if (/unknown|no import/i.test(String(e.stderr))) { t.skip("this build has no import"); return; }
+      throw e;
+    }
+    const file = path.join(dir, "view.html");
+    run(["view", "Schaan-Vaduz - Tisis_linea.txt", "Schaan-Vaduz - Tisis_1-.txt", "--source", map,
+         "-o", file], dir);
+    const { page, problems } = await open(file);
+    assert.deepEqual(problems, []);
+    const credit = await page.$eval("#map-credit", (e) => (e.hidden ? "" : e.innerText));
+    assert.equal(credit, "Map track: \u00a9 OpenStreetMap contributors, ODbL");
+    // The track's points lie on the plan (the import fits the plan to it).
+    const track = await page.evaluate(() => window.scenarioView.view.scenario.sourceTrack.x.length);
+    assert.ok(track > 10);
+    await page.evaluate(() => window.scenarioView.view.select("station:2"));
+    await page.click("#zoom-in");
+    await page.click("#zoom-in");
+    await page.click("#zoom-in");
+    await shot(page, "10-map-track");
     await page.close();
   });
 });
