@@ -240,6 +240,8 @@ TEST(ImportCommand, TheLiechtensteinLine) {
   ASSERT_EQ(RunViewCommand(*Env::Default(), view, view_out, view_err), 0) << view_err.str();
   const std::string page = testing::ReadFileOrDie(folder.File("v.html"));
   EXPECT_NE(page.find("\"sourceTrack\":{\"x\":["), std::string::npos);
+  // Its north arrow is turned as the preview's is (north lies left of up).
+  EXPECT_NE(page.find("\"northDeg\":-"), std::string::npos);
   EXPECT_NE(page.find("\"sourceCredit\":\"Map track: \xC2\xA9 OpenStreetMap contributors, ODbL\""),
             std::string::npos);
   // A map that is not there: told, naming it, and no page.

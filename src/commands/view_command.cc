@@ -19,6 +19,7 @@ int RunViewCommand(Env& env, const ViewOptions& options, std::ostream& out, std:
   SourceRequest request{options, true, {}, false};
   ScenarioSource source = LoadScenario(env, request, err);
   if (!source.data) return source.status;
+  TurnToMapNorth(options.line_file, source);
   if (!options.source.empty() &&
       !MapTrack(options.source).PlaceUnder(options.line_file, source, err)) {
     return kExitUsageOrIo;

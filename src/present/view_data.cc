@@ -408,6 +408,7 @@ std::string ViewDataJson(const ViewInput& input) {
             {"plan", PlanJson(data.plan)},
             {"sourceTrack", SourceTrackJson(data.source_track)},
             {"sourceCredit", Utf8From1252(SourceCreditLine(data))},
+            {"northDeg", data.north_deg},
             {"cells", CellsJson(data.cells)},
             {"values", ProfileValuesJson(data.cells)},
             {"grid", GridJson(data.cells.size())},

@@ -164,6 +164,7 @@ int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::os
   if (!options.source.empty()) map = std::make_unique<MapTrack>(options.source);
   ScenarioSource now = LoadScenario(env, request, err);
   if (!now.compile_state) return kExitUsageOrIo;  // unreadable or badly named
+  if (now.data) TurnToMapNorth(options.line_file, now);
   if (map && now.data && !map->PlaceUnder(options.line_file, now, err)) return kExitUsageOrIo;
   err << std::flush;
   if (options.write) {
@@ -197,6 +198,7 @@ int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::os
     if (stopped) break;
     out << "changed: compiling again\n" << std::flush;
     now = LoadScenario(env, request, err);
+    if (now.data) TurnToMapNorth(options.line_file, now);
     // A save that loses the track is told and shown without it.
     if (map && now.data) map->PlaceUnder(options.line_file, now, err);
     err << std::flush;

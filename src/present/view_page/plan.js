@@ -191,7 +191,12 @@ class PlanDrawing {
   drawNorth(g, w) {
     g.save();
     g.fillStyle = this.scenario.colours.heading; g.font = "bold 12px system-ui, sans-serif";
-    g.beginPath(); g.moveTo(w - 20, 10); g.lineTo(w - 14, 24); g.lineTo(w - 26, 24); g.closePath(); g.fill();
+    // The arrow turns about its middle; the letter stays upright beneath.
+    g.save();
+    g.translate(w - 20, 17);
+    g.rotate(this.scenario.northDeg * Math.PI / 180);
+    g.beginPath(); g.moveTo(0, -7); g.lineTo(6, 7); g.lineTo(-6, 7); g.closePath(); g.fill();
+    g.restore();
     g.fillText("N", w - 24, 37);
     g.restore();
   }

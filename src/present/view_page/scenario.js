@@ -48,6 +48,9 @@ class Scenario {
     this.legend = data.legend;
     this.colours = data.legend.palette;
     this.plan = data.plan && data.plan.m.length >= 2 ? data.plan : null;
+    // Where north lies, degrees clockwise from the plan's up (an imported
+    // line's plan is turned to start along its first heading).
+    this.northDeg = data.northDeg || 0;
     this.sourceTrack = data.sourceTrack && data.sourceTrack.x.length >= 2 ? data.sourceTrack : null;
     if (this.plan) this.indexPlan();
     this.objects = this.collectObjects();
