@@ -409,18 +409,11 @@ Flow LineReader::Curve(const std::string& field, int line) {
   const int32_t start = v[0];
   const int32_t length = v[1];
   if (!InRange(start, kRangeMargin, line)) return Flow::kEnd;
-  std::optional<double> k;
-  for (const auto& entry : kCurvatures) {
-    if (Contains(field, entry.digit)) {
-      k = entry.k;
-      break;
-    }
-  }
+  const std::optional<double> k = CurveTurnOf(field);
   if (!k) {
     Stop(kErrCurve, line);
     return Flow::kStop;
   }
-  if (ContainsIgnoringCase(field, "s")) k = -*k;
 
   RoutePlan& plan = Plan();
   if (sink_.on()) WarnCurve(field, start, length, plan.filled());
@@ -581,6 +574,14 @@ LineReadResult ReadLineDescription(std::string_view bytes, const std::string& na
                                    Compilation& compilation, DiagnosticSink* diagnostics) {
   LineReader reader(bytes, name, state, compilation, diagnostics);
   return reader.Run();
+}
+
+std::optional<double> CurveTurnOf(std::string_view keyword) {
+  for (const auto& entry : kCurvatures) {
+    if (!Contains(keyword, entry.digit)) continue;
+    return ContainsIgnoringCase(keyword, "s") ? -entry.k : entry.k;
+  }
+  return std::nullopt;
 }
 
 }  // namespace sc

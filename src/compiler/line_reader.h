@@ -2,6 +2,7 @@
 #ifndef SC_COMPILER_LINE_READER_H_
 #define SC_COMPILER_LINE_READER_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ enum class LineReadResult {
 // Warnings, and notes to the error, go to `diagnostics` when given.
 LineReadResult ReadLineDescription(std::string_view bytes, const std::string& name, RunState& state,
                                    Compilation& compilation, DiagnosticSink* diagnostics = nullptr);
+
+// A curve keyword's turn per metre: the first radius digit of 1 to 6 found in
+// it (tried in that order), to the left (negative) when it holds an s in
+// either case; nullopt when it holds no radius digit (error 103).
+std::optional<double> CurveTurnOf(std::string_view keyword);
 
 }  // namespace sc
 

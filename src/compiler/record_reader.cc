@@ -142,9 +142,12 @@ std::vector<std::pair<size_t, size_t>> ExtraWords(std::string_view field, uint32
   return extra;
 }
 
-std::string Blanked(std::string_view field, std::pair<size_t, size_t> span) {
+// `field` with the word at `span` cut to its first letter, as an author
+// abbreviates a word ("sinistra" to "s", "destra" to "d"): what the word
+// means, for the reader that takes single letters.
+std::string Initial(std::string_view field, std::pair<size_t, size_t> span) {
   std::string out(field);
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(span.first),
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(span.first) + 1,
             out.begin() + static_cast<std::ptrdiff_t>(span.second), ' ');
   return out;
 }
@@ -171,13 +174,15 @@ std::string KeywordTextMessage(std::string_view field, uint32_t matched, Keyword
   }
   const std::string reads = ReadsOf(field, matched, tests);
   for (const auto& span : ExtraWords(field, matched, tests)) {
-    const std::string without = Blanked(field, span);
+    // A word read as its initial says is read as meant ("curva sinistra 2"
+    // turns left); one holding more than its initial gives is not ("curva
+    // destra 2" turns left too, by the s of "destra").
     const std::string word(field.substr(span.first, span.second - span.first));
-    const std::string reads_without = ReadsOf(without, matched, tests);
-    if (reads_without == reads) continue;
+    const std::string reads_meant = ReadsOf(Initial(field, span), matched, tests);
+    if (reads_meant == reads) continue;
     std::string taken;
     for (char c : reads) {
-      if (reads_without.find(c) == std::string::npos)
+      if (reads_meant.find(c) == std::string::npos)
         taken += (taken.empty() ? "'" : ", '") + std::string(1, c) + "'";
     }
     return "the word " + Quoted(word) + " beside the keyword in " + Quoted(field) + " holds " +

@@ -27,6 +27,11 @@ TEST(KeywordText, WarnsWhereWordsBesideTheKeywordChangeHowItIsRead) {
       {kLn, kBody, "curvas3", ""},
       {kLn, kBody, "curva d 2", ""},
       {kLn, kBody, "CURVAS 4", ""},
+      // Words read as their initials say: the s of "sinistra" is the left
+      // turn meant.
+      {kLn, kBody, "curva sinistra 2", ""},
+      {kLn, kBody, "Curva Sinistra 5", ""},
+      {kLn, kBody, "curva a sinistra 3", ""},
       {kLn, kHead, "ripetizione segnali 4 codici", ""},
       {kLn, kHead, "progressiva chilometrica uno", ""},
       {kLn, kBody, "indicatori_vmax", ""},
@@ -36,6 +41,7 @@ TEST(KeywordText, WarnsWhereWordsBesideTheKeywordChangeHowItIsRead) {
       {kLn, kBody, "curva destra 2", "'destra'"},
       {kLn, kBody, "curvadestra2", "'destra2'"},
       {kLn, kBody, "curvad2 km3", "'km3'"},
+      {kLn, kBody, "curva sinistra2", "'sinistra2'"},
       {kLn, kHead, "ripetizione segnali codici linea9", "'linea9'"},
       // A mark that looks like a comment.
       {kLn, kBody, "# curvad2", "no comments"},

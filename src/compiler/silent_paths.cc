@@ -45,7 +45,8 @@ std::vector<SilentPath> MakeList() {
        "fields left on a record's line are read as further keyword fields", kExtra, ""},
       {"keyword-words", "any keyword field", "record_reader.cc KeywordTextMessage",
        "a word beside the keyword is read with it: an s or a digit in it (\"curva destra\") "
-       "changes the curve's side or radius, a 4 or 9 the repetition's codes",
+       "changes the curve's side or radius, a 4 or 9 the repetition's codes; a word read as its "
+       "initial says (\"curva sinistra\") is read as meant and not told",
        kKeywordText, ""},
       {"comment-mark", "any keyword field", "record_reader.cc KeywordTextMessage",
        "a mark before the keyword (\"# curvad2\") comments nothing out: the record is read",
@@ -217,6 +218,11 @@ std::vector<SilentPath> MakeList() {
       {"mountain-type-zero", "mountain", "written_records.cc CheckMountain",
        "a range that is no tunnel, of a type whose low 8 bits are 0, stores 0 in its cells, as "
        "where there is no range",
+       kNoEffect, "", true},
+      {"start-beyond-route", "scenery background, signal repetition",
+       "written_records.cc CheckBeyondRoute",
+       "a background or the repetition's stretch starting beyond the route's end is stored as "
+       "written, but the train never gets there",
        kNoEffect, "", true},
       {"free-marker-cell", "any object", "track_grid.h is_free",
        "an object placed on a tunnel marker (kind 11) replaces it", kRule,

@@ -1,5 +1,8 @@
 #include "decompiler/written_records.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -7,10 +10,12 @@
 #include <vector>
 
 #include "compiler/field_reader.h"
+#include "compiler/line_reader.h"
 #include "compiler/record_format.h"
 #include "compiler/record_lines.h"
 #include "decompiler/scenario_records.h"
 #include "model/encoders.h"
+#include "model/route_plan.h"
 #include "model/track_grid.h"
 
 namespace sc {
@@ -99,6 +104,7 @@ class Checker {
         continue;
       }
       if (Told(w)) continue;
+      if (CheckBeyondRoute(w)) continue;
       if (CheckPositions(w)) continue;
       if (Named(w, "signal")) CheckSignal(w);
       if (Named(w, "slowdown")) CheckSlowdown(w);
@@ -108,6 +114,7 @@ class Checker {
       if (Named(w, "speed")) CheckProfile(w, &TrackCell::speed_code);
       if (Named(w, "gradient")) CheckProfile(w, &TrackCell::gradient_code);
       if (Named(w, "adhesion")) CheckProfile(w, &TrackCell::adhesion);
+      if (Named(w, "curve")) CheckCurve(w);
     }
   }
 
@@ -139,6 +146,25 @@ class Checker {
                "'s " + fields[i].name + " (written " + std::to_string(w.values[i]) +
                " m): the grid keeps it as cell " + std::to_string(cell) +
                ", one cell every 50 m; write " + std::to_string(held));
+      return true;
+    }
+    return false;
+  }
+
+  // A header record that starts something at a metre of the route (a
+  // scenery background, the signal repetition's stretch) is stored as
+  // written, but beyond the route's end the train never gets there: the
+  // value takes no effect. True when told.
+  bool CheckBeyondRoute(const Written& w) {
+    static const std::pair<const char*, size_t> kStarts[] = {
+        {"background 1", 0}, {"background 2", 0}, {"background 3", 0}, {"signal repetition", 0}};
+    const int64_t length = c_.stations.slots[kSlotTrainRoute].end;
+    for (const auto& [name, field] : kStarts) {
+      if (!Named(w, name) || w.values[field] <= length) continue;
+      Warn(WarningClass::kNoEffect, w.Place(w.Span(field)),
+           "this " + std::string(name) + " starts at " + std::to_string(w.values[field]) +
+               " m, beyond the route's end at " + std::to_string(length) +
+               " m: the files hold it, but the train never gets there");
       return true;
     }
     return false;
@@ -376,6 +402,72 @@ class Checker {
              ", stored as " + std::to_string(want->stored) + ")");
   }
 
+  // What the plan turns at metre m, from the two points before it: the turn
+  // per metre of a radius class (negative to the left), 0 straight on, or
+  // nullopt when no curve record's step gives the point.
+  std::optional<double> TurnAt(size_t m) const {
+    const auto step = [&](bool turn, double k) {
+      const PlanStepPoint p =
+          NextPlanPoint(xs_[m - 2], ys_[m - 2], xs_[m - 1], ys_[m - 1], turn, k);
+      return p.x == xs_[m] && p.y == ys_[m];
+    };
+    if (step(false, 0)) return 0.0;
+    for (const CurveClass& c : kCurveClasses) {
+      if (step(true, c.k)) return c.k;
+      if (step(true, -c.k)) return -c.k;
+    }
+    return std::nullopt;
+  }
+
+  static std::string TurnText(std::optional<double> k) {
+    if (!k) return "no curve record's step";
+    if (*k == 0) return "straight on";
+    for (size_t i = 0; i < std::size(kCurveClasses); ++i) {
+      if (kCurveClasses[i].k == std::abs(*k))
+        return std::string(*k < 0 ? "left" : "right") + ", radius class " + kCurveClasses[i].digit;
+    }
+    return "another turn";
+  }
+
+  // Every metre the curve turns must be turned so in the compiled plan, each
+  // from the plan's own two points before it (a plan is built only when
+  // asked for). The first metre turned otherwise is told: at the keyword
+  // when it is the curve's first, else at its length.
+  void CheckCurve(const Written& w) {
+    if (!c_.plan || w.values[1] <= 0) return;
+    const std::optional<double> k = CurveTurnOf(w.KeywordSpan().text);
+    if (!k) return;
+    if (xs_.empty()) {
+      c_.plan->ForEachPoint([this](double x, double y) {
+        xs_.push_back(x);
+        ys_.push_back(y);
+      });
+    }
+    // Metres 0 and 1 are the plan's fixed starting points, straight on.
+    const int64_t first = std::max<int64_t>(w.values[0] + 1, 0);
+    const int64_t last = w.values[0] + w.values[1];
+    for (int64_t m = first; m <= last; ++m) {
+      if (m >= static_cast<int64_t>(xs_.size())) {
+        Warn(WarningClass::kStoredValue, w.Place(w.Span(1)),
+             "the route plan the files hold ends at " + std::to_string(xs_.size() - 1) +
+                 " m: this curve turns up to there, not through its " +
+                 std::to_string(w.values[1]) + " m");
+        return;
+      }
+      const std::optional<double> held =
+          m < RoutePlan::kStartingPoints ? 0.0 : TurnAt(static_cast<size_t>(m));
+      if (held == k) continue;
+      const bool at_start = m == first;
+      Warn(WarningClass::kStoredValue, w.Place(at_start ? w.KeywordSpan() : w.Span(1)),
+           "the route plan the files hold runs " + TurnText(held) + " at " + std::to_string(m) +
+               " m, where this curve turns " + TurnText(k) +
+               (at_start ? std::string()
+                         : ": it turns " + std::to_string(m - first) + " m of its " +
+                               std::to_string(w.values[1])));
+      return;
+    }
+  }
+
   // Places the range after the ones before it on a grid of its own; the
   // compiled grid must still hold its type in every cell it marks.
   // Whether a cell from `first` to `last` of the ranges placed so far holds
@@ -436,6 +528,7 @@ class Checker {
   LineRecords line_;
   TrainRecords train_;
   std::vector<int64_t> held_;
+  std::vector<double> xs_, ys_;  // the compiled plan's points, read at the first curve
   std::set<std::pair<std::string, int>> told_;
 };
 

@@ -72,6 +72,11 @@ const Row kRows[] = {
      WarningClass::kNoEffect,
      44,
      27},
+    {"start-beyond-route",
+     {true, "sfondo tre,    33000", "sfondo tre,    120000"},
+     WarningClass::kNoEffect,
+     21,
+     16},
     {"position-cell",
      {false, "segnale,    2800,", "segnale,    2810,"},
      WarningClass::kStoredValue,
@@ -131,6 +136,26 @@ TEST(WrittenRecordsTest, EachPathFoundIsWarnedAtItsFieldAndListed) {
     }
     EXPECT_TRUE(at_field) << Listed(found);
   }
+}
+
+// The comparison reads the plan, not the reader: a text set beside a plan
+// whose curves turn otherwise is told at each curve so held.
+TEST(WrittenRecordsTest, ACurveThePlanTurnsOtherwiseIsToldAtItsField) {
+  testing::BuiltInSource source = testing::BuiltInScenarioSource();
+  testing::BuiltInSource other = testing::BuiltInScenarioSource();
+  std::string& text = *other.input.line_text;
+  text.replace(text.find("curvad2,  2400,  800"), 20, "curvas5,  2400,  600");
+  Compilation c;
+  CompileScenario(other.input, other.state, c);
+  ASSERT_EQ(other.state.error_code, kErrNone);
+  DiagnosticSink sink;
+  WarnWrittenAgainstStored(source.input, c, sink);
+  bool keyword = false;
+  for (const Diagnostic& d : sink.diagnostics()) {
+    keyword = keyword || (d.place.line == 26 && d.place.column == 1 &&
+                          d.message.find("left, radius class 5") != std::string::npos);
+  }
+  EXPECT_TRUE(keyword) << Listed(sink.diagnostics());
 }
 
 TEST(WrittenRecordsTest, EveryPathTheComparisonFindsHasARow) {
