@@ -206,14 +206,7 @@ double SmallestRadius(const Line& line, double along, double reach, double w) {
 }
 
 void Measure(const Line& line, CurveFit* fit) {
-  RoutePlan plan(static_cast<int32_t>(fit->plan_metres));
-  plan.Start();
-  for (const CurveRecord& r : fit->records) {
-    plan.Straight(r.start + 1 - plan.filled());
-    const double k = kCurveClasses[r.curve_class - 1].k;
-    plan.Turn(r.left ? -k : k, r.start + r.length + 1 - plan.filled());
-  }
-  plan.Straight(fit->plan_metres + 1 - plan.filled());
+  const RoutePlan plan = PlanOfRecords(fit->records, fit->plan_metres);
   Follower follower(line);
   double sum2 = 0, px = 0, py = 0;
   int64_t metre = 0;
@@ -506,6 +499,18 @@ Hold PlanHold(const Steering& steering, const Walk& walk, const TightCurve& curv
 }
 
 }  // namespace
+
+RoutePlan PlanOfRecords(const std::vector<CurveRecord>& records, int64_t plan_metres) {
+  RoutePlan plan(static_cast<int32_t>(plan_metres));
+  plan.Start();
+  for (const CurveRecord& r : records) {
+    plan.Straight(r.start + 1 - plan.filled());
+    const double k = kCurveClasses[r.curve_class - 1].k;
+    plan.Turn(r.left ? -k : k, r.start + r.length + 1 - plan.filled());
+  }
+  plan.Straight(plan_metres + 1 - plan.filled());
+  return plan;
+}
 
 double TightestRadius(double step) { return step / std::atan(kCurveClasses[5].k); }
 

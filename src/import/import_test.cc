@@ -19,7 +19,6 @@
 #include "import/source_kind.h"
 #include "import/track_between.h"
 #include "map_export.h"
-#include "model/route_plan.h"
 #include "test_support.h"
 
 namespace sc {
@@ -121,16 +120,8 @@ TEST(ImportFit, ScatteredNodesAreNotFollowed) {
 
 // The plan drawn from the fit's records, point by point.
 std::vector<PlanXY> PlanOf(const CurveFit& fit) {
-  RoutePlan plan(static_cast<int32_t>(fit.plan_metres));
-  plan.Start();
-  for (const CurveRecord& r : fit.records) {
-    plan.Straight(r.start + 1 - plan.filled());
-    const double k = kCurveClasses[r.curve_class - 1].k;
-    plan.Turn(r.left ? -k : k, r.start + r.length + 1 - plan.filled());
-  }
-  plan.Straight(fit.plan_metres + 1 - plan.filled());
   std::vector<PlanXY> points;
-  plan.ForEachPoint([&](double x, double y) { points.push_back({x, y}); });
+  PlanOfRecords(fit.records, fit.plan_metres).ForEachPoint([&](double x, double y) { points.push_back({x, y}); });
   return points;
 }
 
