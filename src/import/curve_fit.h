@@ -9,8 +9,13 @@
 // chooses straight or one class and side from where that plan stands against
 // the track (its sideways offset and heading error) and from how the track
 // curves just ahead. A class is kept until another follows the track
-// clearly better, so records stay few. The result is then measured again by
-// walking a RoutePlan built from the records, as the compiler will.
+// clearly better, so records stay few. Ahead of a curve tighter than the
+// tightest class, the fitter looks ahead instead: it walks the plan on with
+// the tightest class held over each of a range of stretches (where to start
+// and how long), and holds it over the one that leaves the track least and
+// rejoins it soonest, so the plan starts turning before the curve and cuts
+// its corner rather than running wide after it. The result is then measured
+// again by walking a RoutePlan built from the records, as the compiler will.
 #ifndef SC_IMPORT_CURVE_FIT_H_
 #define SC_IMPORT_CURVE_FIT_H_
 
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "import/local_projection.h"
+#include "model/route_plan.h"
 
 namespace sc {
 
@@ -64,6 +70,10 @@ struct CurveFit {
 
 // The radius of the tightest class drawn with steps `step` metres long.
 double TightestRadius(double step);
+
+// The plan the records draw, metres 0 to plan_metres, as the compiler draws
+// it.
+RoutePlan PlanOfRecords(const std::vector<CurveRecord>& records, int64_t plan_metres);
 
 // Fits records to `track` (two points or more, in the plan frame: starting at
 // (0, 0) heading along +y, as LocalProjection gives it), at most

@@ -3,6 +3,7 @@
 // texts compiling clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +116,73 @@ TEST(ImportFit, ScatteredNodesAreNotFollowed) {
   EXPECT_LT(fit.rms_distance, 0.3);
   EXPECT_FALSE(fit.departure.has_value());
   EXPECT_TRUE(fit.tight.empty());
+}
+
+// The plan drawn from the fit's records, point by point.
+std::vector<PlanXY> PlanOf(const CurveFit& fit) {
+  std::vector<PlanXY> points;
+  PlanOfRecords(fit.records, fit.plan_metres).ForEachPoint([&](double x, double y) { points.push_back({x, y}); });
+  return points;
+}
+
+// A point's distance from a line, and metres along it there.
+std::pair<double, double> DistanceAlong(const std::vector<PlanXY>& line, const PlanXY& p) {
+  double best = 1e300, along = 0, walked = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double vx = line[i + 1].x - line[i].x, vy = line[i + 1].y - line[i].y;
+    const double len = std::hypot(vx, vy);
+    const double t =
+        std::clamp(((p.x - line[i].x) * vx + (p.y - line[i].y) * vy) / (len * len), 0.0, 1.0);
+    const double d = std::hypot(line[i].x + t * vx - p.x, line[i].y + t * vy - p.y);
+    if (d < best) best = d, along = walked + t * len;
+    walked += len;
+  }
+  return {best, along};
+}
+
+// A bend tighter than the tightest class, between two straights, with a
+// node every 5 m as a map draws it. The plan turns at the class's radius
+// from before the bend, so it cuts the corner: the least departure of such a
+// path (one that leaves and rejoins the straights) is about
+// (R - r)(1 / cos(a / 2) - 1) for radius R against the track's r through
+// angle a. After the bend the plan is soon back on the track, and the bend
+// is reported with its radius.
+TEST(ImportFit, ABendTighterThanTheClassesIsCutNearTheLeastDeparture) {
+  const struct {
+    double radius, degrees;
+  } bends[] = {{150, 90}, {200, -60}, {250, 120}, {120, -45}};
+  for (const auto& bend : bends) {
+    SCOPED_TRACE(::testing::Message() << "radius " << bend.radius << ", " << bend.degrees);
+    std::vector<PlanXY> track{{0, 0}};
+    double heading = std::numbers::pi / 2, x = 0, y = 0;
+    const double arc = std::abs(bend.degrees) * std::numbers::pi / 180 * bend.radius;
+    const struct {
+      double length, turn;
+    } pieces[] = {{1500, 0}, {arc, (bend.degrees > 0 ? 5 : -5) / bend.radius}, {1500, 0}};
+    for (const auto& piece : pieces) {
+      for (int m = 0; m < std::lround(piece.length / 5); ++m) {
+        heading += piece.turn / 2;
+        x += 5 * std::cos(heading), y += 5 * std::sin(heading);
+        heading += piece.turn / 2;
+        track.push_back({x, y});
+      }
+    }
+    const CurveFit fit = FitCurves(track, 10000);
+    const double half = std::abs(bend.degrees) * std::numbers::pi / 360;
+    const double least = (TightestRadius(1) - bend.radius) * (1 / std::cos(half) - 1);
+    EXPECT_LT(fit.max_distance, 1.3 * least + 1) << "least " << least;
+    const double bend_end = 1500 + arc;
+    for (const PlanXY& p : PlanOf(fit)) {
+      const auto [distance, along] = DistanceAlong(track, p);
+      if (along > bend_end + 300 || along < 1500 - 300) {
+        ASSERT_LT(distance, 1.0) << along << " m along";
+      }
+    }
+    ASSERT_EQ(fit.tight.size(), 1u);
+    EXPECT_NEAR(fit.tight[0].radius, bend.radius, bend.radius * 0.05);
+    EXPECT_LT(fit.tight[0].from, 1500 + arc / 2);
+    EXPECT_GT(fit.tight[0].to, 1500 + arc / 2);
+  }
 }
 
 TEST(ImportSources, AreToldApartByTheirContent) {
