@@ -50,7 +50,7 @@ std::vector<RecordFormat> LineRecords() {
          "station slot 84 end; the grid runs to length + 7000 m"}},
        "lunghezza percorso,    40000",
        "Must come before every body record.",
-       false,
+       ObjectKind::kNone,
        true},
       {"kilometre reference 3",
        kLn,
@@ -65,7 +65,7 @@ std::vector<RecordFormat> LineRecords() {
        "progressiva chilometrica tre,    0,    0,    0",
        "The three references are ordered by the compiler; start and end must be multiples of 50 "
        "(error 2).",
-       false,
+       ObjectKind::kNone,
        true},
       {"kilometre reference 2",
        kLn,
@@ -79,7 +79,7 @@ std::vector<RecordFormat> LineRecords() {
         {"position", L, "m", "", "station slot 82 position"}},
        "progressiva chilometrica due,    0,    0,    0",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"kilometre reference 1",
        kLn,
@@ -93,7 +93,7 @@ std::vector<RecordFormat> LineRecords() {
         {"position", L, "m", "", "station slot 83 position"}},
        "progressiva chilometrica uno,    0,    0,    0",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"background 1",
        kLn,
@@ -105,7 +105,7 @@ std::vector<RecordFormat> LineRecords() {
        {{"position", L, "m", "", "station slot 85 start"}},
        "sfondo uno,    1",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"background 2",
        kLn,
@@ -117,7 +117,7 @@ std::vector<RecordFormat> LineRecords() {
        {{"position", L, "m", "", "station slot 85 position"}},
        "sfondo due,    12000",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"background 3",
        kLn,
@@ -129,7 +129,7 @@ std::vector<RecordFormat> LineRecords() {
        {{"position", L, "m", "", "station slot 85 end"}},
        "sfondo tre,    33000",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"signal repetition",
        kLn,
@@ -142,7 +142,7 @@ std::vector<RecordFormat> LineRecords() {
         {"last", L, "m", "multiple of 50 (error 4)", "station slot 86 end"}},
        "ripetizione segnali 4 codici,    800,    29000",
        "The keyword must contain 4 or 9 (error 5): slot 86 position holds it, or 0 when last is 0.",
-       false,
+       ObjectKind::kNone,
        true,
        "ripetizione segnali",
        "49"},
@@ -158,7 +158,7 @@ std::vector<RecordFormat> LineRecords() {
          StoreRule::kGradient}},
        "pendenza,    1000,    5",
        "Before the first gradient record the gradient is 0.",
-       false},
+       ObjectKind::kNone},
       {"curve",
        kLn,
        kBody,
@@ -174,7 +174,7 @@ std::vector<RecordFormat> LineRecords() {
        "without a digit is error 103. Curves must come in ascending order. Read only when the "
        "route plan is "
        "built.",
-       true,
+       ObjectKind::kCurve,
        false,
        "curva",
        "123456s"},
@@ -193,7 +193,11 @@ std::vector<RecordFormat> LineRecords() {
          [](const TrackCell& c) -> int64_t { return c.mountain; }}},
        "montagna,   1150,  1450,  12",
        "Only the start is tested against the grid's end.",
-       true},
+       ObjectKind::kMountainRange,
+       false,
+       nullptr,
+       "",
+       "mountain range"},
       {"maximum-speed board",
        kLn,
        kBody,
@@ -212,7 +216,7 @@ std::vector<RecordFormat> LineRecords() {
         {"strisced", I, "", "", "right board's stripes"}},
        "indicatori_vmax,  900,  120,  130,  140,  0,  115,  125,  130,  0",
        "Its cell must be free (error 21).",
-       true},
+       ObjectKind::kSpeedBoard},
       {"sign",
        kLn,
        kBody,
@@ -224,7 +228,7 @@ std::vector<RecordFormat> LineRecords() {
         {"text", T, "", "up to 65535 bytes", "station slot 80, 79, ... name"}},
        "cartello_indicatore,  1100,   (GALLERIA   )(DELL'ANGELO)",
        "Its cell must be free (error 6). The text ends at a comma unless it is in double quotes.",
-       true},
+       ObjectKind::kSign},
   };
 }
 
@@ -240,7 +244,7 @@ std::vector<RecordFormat> TrainRecords() {
        {{"percentage", L, "%", "", "station slot 84 start"}},
        "percentuale massa frenata,    130",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"cars",
        kTr,
@@ -252,7 +256,7 @@ std::vector<RecordFormat> TrainRecords() {
        {{"count", L, "", "", "station slot 84 position"}},
        "numero vetture,    10",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"speed",
        kTr,
@@ -266,7 +270,7 @@ std::vector<RecordFormat> TrainRecords() {
          StoreRule::kSpeedCode}},
        "velocita,     900,   130",
        "The profile is stored in steps of 5 km/h.",
-       false},
+       ObjectKind::kNone},
       {"adhesion",
        kTr,
        kBody,
@@ -278,7 +282,7 @@ std::vector<RecordFormat> TrainRecords() {
         {"value", L, "", "0 to 255", "adhesion of each cell (low 8 bits)", StoreRule::kLow8}},
        "aderenza,   0,    100",
        "",
-       false},
+       ObjectKind::kNone},
       {"clock",
        kTr,
        kBody,
@@ -291,7 +295,7 @@ std::vector<RecordFormat> TrainRecords() {
         {"seconds", I, "s", "", "station slot 86 word_5"}},
        "orologio,    8               0             0",
        "The numbers may be separated by blanks alone.",
-       false,
+       ObjectKind::kNone,
        true},
       {"sand",
        kTr,
@@ -303,7 +307,7 @@ std::vector<RecordFormat> TrainRecords() {
        {{"quantity", I, "", "", "station slot 86 word_1"}},
        "sabbia,    100",
        "",
-       false,
+       ObjectKind::kNone,
        true},
       {"signal",
        kTr,
@@ -326,7 +330,7 @@ std::vector<RecordFormat> TrainRecords() {
          false, CellPart::kObject, [](const TrackCell& c) -> int64_t { return c.timing; }}},
        "segnale,    1450,   2, 4, 0,  0, 0,    1,  3,0,0, 0",
        "Its cell must be free (error 16).",
-       true},
+       ObjectKind::kSignal},
       {"slowdown",
        kTr,
        kBody,
@@ -343,7 +347,7 @@ std::vector<RecordFormat> TrainRecords() {
         {"d_v", L, "", "", "value_b of its cells when not 0 (low 16 bits)", StoreRule::kLow16}},
        "rallentamento,   16100,   100,  250, 1,  1,  10",
        "Its cells must be free (errors 17 to 20).",
-       true},
+       ObjectKind::kSlowdown},
       {"abbattimento",
        kTr,
        kBody,
@@ -355,7 +359,7 @@ std::vector<RecordFormat> TrainRecords() {
         {"value", L, "", "", "value_a of the cell (low 16 bits)", StoreRule::kLow16}},
        "abbattimento,   5000,   0",
        "The cell must be free (error 7).",
-       true},
+       ObjectKind::kAbbattimento},
       {"station",
        kTr,
        kBody,
@@ -386,7 +390,11 @@ std::vector<RecordFormat> TrainRecords() {
         {"name", T, "", "", "name"}},
        "stazione,       0,  8,  400,  1, 0, 1,  4,1,1,  2,1,1,    1,   8, 1, 0, Vastro",
        "Stations must be at least 350 m apart (error 22) and end after the first 100 m (error 24).",
-       true},
+       ObjectKind::kStation,
+       false,
+       nullptr,
+       "",
+       "station end marker"},
   };
 }
 
@@ -510,6 +518,14 @@ const RecordFormat& RecordNamed(std::string_view name) {
     if (name == r.name) return r;
   }
   return RecordFormats().front();
+}
+
+const char* ObjectName(ObjectKind object) {
+  if (object == ObjectKind::kNone) return "";
+  for (const RecordFormat& r : RecordFormats()) {
+    if (r.object == object) return r.object_name ? r.object_name : r.name;
+  }
+  return "";
 }
 
 const char* RecordSection(const RecordFormat& record) {
