@@ -83,7 +83,7 @@ struct RecordFormat {
   const char* notes;    // further rules, "" if none
   // The object the record places, shown in an editor's outline; kNone for
   // a record that sets values.
-  ObjectKind object;
+  ObjectKind object = ObjectKind::kNone;
   // A record that sets one value: given again, the later wins (and the
   // compiler warns).
   bool once = false;
