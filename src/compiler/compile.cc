@@ -21,7 +21,7 @@ std::vector<std::pair<int64_t, int16_t>> LowerableMarkers(const Compilation& c,
   for (int64_t i = 0; i <= c.grid->upper(); ++i) {
     const PlacedObject* p = writers->ObjectAt(i);
     const TrackCell& cell = c.grid->at(i);
-    if (p && p->object == "abbattimento" && cell.kind == kKindMarker &&
+    if (p && p->object == ObjectKind::kAbbattimento && cell.kind == kKindMarker &&
         cell.value_a > kFinalMarkerValue) {
       cells.emplace_back(i, cell.value_a);
     }

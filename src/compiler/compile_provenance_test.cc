@@ -201,7 +201,7 @@ TEST_F(CompileProvenanceTest, AnEncodersResultIsTheWarningTheNoteAndTheWriter) {
     for (int cell : {55, 53, 51, 49})
       EXPECT_EQ(e.writers.WriterOf(cell, CellPart::kCountdown), signal) << cell;
     ASSERT_NE(e.writers.ObjectAt(57), nullptr);
-    EXPECT_EQ(e.writers.ObjectAt(57)->object, "signal");
+    EXPECT_EQ(e.writers.ObjectAt(57)->object, ObjectKind::kSignal);
     EXPECT_EQ(e.writers.ObjectAt(57)->position, 2800);
   }
   {

@@ -189,7 +189,7 @@ TEST(Diagnostics, TheBuiltInScenarioCompilesWithoutAWarning) {
     const Provenance& writers = c.compilation.writers_for_notes;
     const PlacedObject* p = writers.ObjectAt(CellOf(1450));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->object, "signal");
+    EXPECT_EQ(p->object, ObjectKind::kSignal);
     EXPECT_EQ(writers.records()[static_cast<size_t>(p->record)].line, 32);
   }
 }

@@ -463,7 +463,7 @@ Flow LineReader::Mountain(int line) {
   // Only the start is tested; the encoder skips cells beyond the grid.
   if (!InRange(start, kRangeMargin, line)) return Flow::kEnd;
   const MountainEncoded result = MemoMontagna(Grid(), c_.mountains, start, end, type);
-  const Flow flow = Placed(result, "mountain range", start, line);
+  const Flow flow = Placed(result, ObjectKind::kMountainRange, start, line);
   if (flow == Flow::kNext && sink_.on()) CheckMountain(start, end, type, result);
   return flow;
 }
@@ -503,7 +503,7 @@ Flow LineReader::MaxSpeedBoard(int line) {
   if (!InRange(position, kRangeMargin, line)) return Flow::kEnd;
   const BoardEncoded result =
       MemoIndicatoriVMax(Grid(), position, vas, vbs, vcs, strisces, vad, vbd, vcd, strisced);
-  const Flow flow = Placed(result, "maximum-speed board", position, line);
+  const Flow flow = Placed(result, ObjectKind::kSpeedBoard, position, line);
   if (flow == Flow::kNext && sink_.wants(WarningClass::kStoredValue)) {
     WarnBoardStored(position, result);
   }
@@ -546,7 +546,7 @@ Flow LineReader::Sign(std::string& field, int line) {
   if (sign_slot_ < kFirstUsableSlot && Grid().is_free(CellOf(position))) {
     in_.Fail("more signs than the station table has slots for");
   }
-  const Flow flow = Placed(EncodeSign(Grid(), position, sign_slot_), "sign", position, line);
+  const Flow flow = Placed(EncodeSign(Grid(), position, sign_slot_), ObjectKind::kSign, position, line);
   if (flow != Flow::kNext) return flow;
   c_.stations.slots[static_cast<size_t>(sign_slot_)].name = field;
   RecordSlot(sign_slot_);

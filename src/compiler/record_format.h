@@ -81,7 +81,9 @@ struct RecordFormat {
   std::vector<FieldFormat> fields;
   const char* example;  // one complete line
   const char* notes;    // further rules, "" if none
-  bool has_symbol;      // shown in an editor's outline
+  // The object the record places, shown in an editor's outline; kNone for
+  // a record that sets values.
+  ObjectKind object = ObjectKind::kNone;
   // A record that sets one value: given again, the later wins (and the
   // compiler warns).
   bool once = false;
@@ -91,6 +93,9 @@ struct RecordFormat {
   // its test (letters without case): a curve's radius digit and its s, the
   // repetition's number of codes. "" when the keyword says nothing more.
   const char* keyword_reads = "";
+  // The object's name for people when it is not the record's `name` (what a
+  // mountain record or a station places in cells).
+  const char* object_name = nullptr;
 };
 
 // Every record of both files, in the order the readers test them.
@@ -111,6 +116,10 @@ const std::vector<const char*>& SectionMarkers(ScenarioFile file);
 
 // The record named `name` (RecordFormat::name); the name must be one.
 const RecordFormat& RecordNamed(std::string_view name);
+
+// The name of an object kind for people, from the record that places it:
+// "signal", "mountain range", ... ("" for ObjectKind::kNone).
+const char* ObjectName(ObjectKind object);
 
 // The section marker a record is written under, as in the built-in
 // scenario: "[generale]" for the records that set one value, "[curve]" for

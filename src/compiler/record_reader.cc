@@ -385,7 +385,7 @@ void RecordReader::NoteTakenCell(int64_t cell) {
   sink_.SetErrorNote(
       state_.error_code,
       {PlaceOf(*recorder_, *p), "cell " + std::to_string(cell) + " was taken here by the " +
-                                    p->object + " at " + std::to_string(p->position) + " m"});
+                                    ObjectName(p->object) + " at " + std::to_string(p->position) + " m"});
 }
 
 void RecordReader::WarnOverwrite(int64_t cell, const std::string& object) {
@@ -393,18 +393,18 @@ void RecordReader::WarnOverwrite(int64_t cell, const std::string& object) {
   const uint8_t kind = c_.grid->at(cell).kind;
   if (kind == kKindFree || kind == kKindMountainMarker) return;
   const PlacedObject* p = recorder_ ? recorder_->ObjectAt(cell) : nullptr;
-  const std::string what = p ? "the " + p->object + " at " + std::to_string(p->position) + " m"
+  const std::string what = p ? "the " + std::string(ObjectName(p->object)) + " at " + std::to_string(p->position) + " m"
                              : "the object of kind " + std::to_string(kind);
   Diagnostic* d = sink_.Warn(WarningClass::kOverwrite, FieldPlace("position"),
                              "the " + object + " overwrites " + what + " in cell " +
                                  std::to_string(cell) + " without a check; that object is lost");
   if (d && p) {
     d->notes.push_back(
-        {PlaceOf(*recorder_, *p), "the overwritten " + p->object + " was placed here"});
+        {PlaceOf(*recorder_, *p), "the overwritten " + std::string(ObjectName(p->object)) + " was placed here"});
   }
 }
 
-Flow RecordReader::Placed(const Encoded& result, const char* object, int32_t position, int line) {
+Flow RecordReader::Placed(const Encoded& result, ObjectKind object, int32_t position, int line) {
   if (result.code == kErrReadFailure) in_.Fail("a value overflows while placing the record");
   Flow flow = Flow::kNext;
   if (result.code != kErrNone) {
@@ -417,7 +417,7 @@ Flow RecordReader::Placed(const Encoded& result, const char* object, int32_t pos
   return flow;
 }
 
-void RecordReader::RecordWrites(const CellRuns& written, const char* object, int32_t position) {
+void RecordReader::RecordWrites(const CellRuns& written, ObjectKind object, int32_t position) {
   if (!recorder_) return;
   recorder_->Placing(object, position);
   for (size_t i = 0; i < written.size(); ++i) recorder_->Wrote(written[i]);

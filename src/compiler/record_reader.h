@@ -152,10 +152,10 @@ class RecordReader {
   // at `position` (kStop), with a note on what took the taken cell, and
   // code 25 is a read failure; then the cells it wrote are recorded as the
   // current record's, placing `object` at `position`. kNext for code 0.
-  Flow Placed(const Encoded& result, const char* object, int32_t position, int line);
+  Flow Placed(const Encoded& result, ObjectKind object, int32_t position, int line);
   // Records the cells of `written` as the current record's, placing
   // `object` at `position` (when anybody records).
-  void RecordWrites(const CellRuns& written, const char* object, int32_t position);
+  void RecordWrites(const CellRuns& written, ObjectKind object, int32_t position);
   // Records that the profile value of `record` filled `part` of the cells
   // first .. end - 1.
   void RecordFill(int record, CellPart part, int64_t first, int64_t end);

@@ -361,7 +361,7 @@ Flow TrainReader::Signal(int line) {
   const SignalEncoded result =
       MemoSegnale(Grid(), posizione, signal.sx, signal.s1, signal.s2, signal.s3, signal.rapp,
                   signal.dx, signal.d1, signal.d2, signal.d3, signal.tempo);
-  const Flow flow = Placed(result, "signal", posizione, line);
+  const Flow flow = Placed(result, ObjectKind::kSignal, posizione, line);
   if (flow != Flow::kNext) return flow;
   if (sink_.wants(WarningClass::kStoredValue)) WarnSignalStored(posizione, result);
   if (cell - 2 * kSignalCountdownMarks < 0 && sink_.wants(WarningClass::kOffGrid)) {
@@ -385,7 +385,7 @@ Flow TrainReader::Slowdown(int line) {
   }
   const SlowdownEncoded result = MemoRallentamento(Grid(), x, static_cast<int16_t>(v), l,
                                                    static_cast<int16_t>(f_tt), f_ta, d_v);
-  const Flow flow = Placed(result, "slowdown", x, line);
+  const Flow flow = Placed(result, ObjectKind::kSlowdown, x, line);
   if (flow == Flow::kNext && !result.warning_board && sink_.wants(WarningClass::kNoEffect)) {
     sink_.Warn(WarningClass::kNoEffect, FieldPlace("start"),
                "the slowdown at " + std::to_string(x) + " m starts at " +
@@ -422,7 +422,7 @@ Flow TrainReader::Abbattimento(int line) {
   const int32_t value = v[1];
   if (!InRange(position, kRangeMargin, line)) return Flow::kEnd;
   const AbbattimentoEncoded result = EncodeAbbattimento(Grid(), position, value);
-  const Flow flow = Placed(result, "abbattimento", position, line);
+  const Flow flow = Placed(result, ObjectKind::kAbbattimento, position, line);
   if (flow != Flow::kNext || !result.value.cut() || !sink_.wants(WarningClass::kStoredValue)) {
     return flow;
   }
@@ -540,7 +540,7 @@ Flow TrainReader::StationMarks(const StationRecord& station, int32_t slot, int l
   if (!IsMarkedStation(station.kind)) return Flow::kNext;
   CellRuns written;
   const Flow flow = PlaceStationMarks(station, slot, line, written);
-  RecordWrites(written, "station end marker", station.position);
+  RecordWrites(written, ObjectKind::kStation, station.position);
   return flow;
 }
 

@@ -91,14 +91,17 @@ std::string UriFromPath(const std::string& path) {
 }
 
 int SymbolKindOf(const RecordFormat& r) {
-  const std::string name = r.name;
-  if (name == "station") return kSymbolClass;
-  if (name == "signal") return kSymbolConstant;
-  if (name == "slowdown") return kSymbolEvent;
-  if (name == "sign") return kSymbolString;
-  if (name == "curve") return kSymbolFunction;
-  if (name == "mountain") return kSymbolObject;
-  if (name == "maximum-speed board") return kSymbolNumber;
+  switch (r.object) {
+    case ObjectKind::kStation: return kSymbolClass;
+    case ObjectKind::kSignal: return kSymbolConstant;
+    case ObjectKind::kSlowdown: return kSymbolEvent;
+    case ObjectKind::kSign: return kSymbolString;
+    case ObjectKind::kCurve: return kSymbolFunction;
+    case ObjectKind::kMountainRange: return kSymbolObject;
+    case ObjectKind::kSpeedBoard: return kSymbolNumber;
+    case ObjectKind::kAbbattimento:
+    case ObjectKind::kNone: return kSymbolKey;
+  }
   return kSymbolKey;
 }
 
@@ -339,7 +342,7 @@ json LspServer::Symbols(const json& params) {
   if (!Kind(doc)) return symbols;
   const FileAnnotation a = AnnotateFile(*doc.file, doc.text);
   for (const AnnotatedRecord& r : a.records) {
-    if (!r.format->has_symbol || r.values.empty() || !r.complete) continue;
+    if (r.format->object == ObjectKind::kNone || r.values.empty() || !r.complete) continue;
     const AnnotatedField& keyword = a.fields[static_cast<size_t>(r.keyword)];
     const AnnotatedField& last = a.fields[static_cast<size_t>(r.values.back())];
     const FieldFormat& first_format = r.format->fields[0];

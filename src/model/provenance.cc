@@ -12,7 +12,7 @@ int Provenance::Begin(const std::string& file, int line, const std::string& keyw
   return current_;
 }
 
-void Provenance::Placing(const std::string& object, int32_t position) {
+void Provenance::Placing(ObjectKind object, int32_t position) {
   if (current_ < 0) return;
   objects_.push_back({current_, object, position});
   placing_ = static_cast<int32_t>(objects_.size()) - 1;

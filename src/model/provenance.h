@@ -53,11 +53,26 @@ struct SourceRecord {
   std::vector<int> slots;         // station table slots it filled
 };
 
-// An object a record placed in cells: what it is ("signal", "sign", ...)
-// and its position in metres, both in the author's words.
+// The kinds of object an author places with a record: one for each record
+// the record table (compiler/record_format) shows in an editor's outline,
+// which also names each kind for people (ObjectName).
+enum class ObjectKind : uint8_t {
+  kNone,  // a record that sets values and places no object
+  kCurve,
+  kMountainRange,
+  kSpeedBoard,
+  kSign,
+  kSignal,
+  kSlowdown,
+  kAbbattimento,
+  kStation,
+};
+
+// An object a record placed in cells: its kind and its position in metres,
+// as the author wrote it.
 struct PlacedObject {
   int record;
-  std::string object;
+  ObjectKind object;
   int32_t position;
 };
 
@@ -88,7 +103,7 @@ class Provenance {
   // The current record's object writes from now on place `object` at
   // `position` (a keyword field may hold several records, each placing its
   // own object).
-  void Placing(const std::string& object, int32_t position);
+  void Placing(ObjectKind object, int32_t position);
 
   void Wrote(int64_t cell, CellPart part) { WroteBy(current_, cell, part); }
   // A write on behalf of an earlier record (a profile value runs on until

@@ -42,13 +42,13 @@ TEST(ProvenanceTest, TheObjectInACellIsTheLastOnePlacedThere) {
     SCOPED_TRACE(kept == Provenance::Kept::kAll ? "all" : "placed objects");
     Provenance p(kept);
     const int signal = p.Begin("b.txt", 4, "segnale", 1, 8);
-    p.Placing("signal", 2000);
+    p.Placing(ObjectKind::kSignal, 2000);
     p.Wrote({CellPart::kObject, 41, 1, 1});
     p.Wrote({CellPart::kCountdown, 39, 4, -2});  // walking back: 39, 37, 35, 33
     const int both = p.Begin("b.txt", 5, "segnale rallentamento");
-    p.Placing("signal", 2100);
+    p.Placing(ObjectKind::kSignal, 2100);
     p.Wrote({CellPart::kObject, 43, 1, 1});
-    p.Placing("slowdown", 2100);
+    p.Placing(ObjectKind::kSlowdown, 2100);
     p.Wrote({CellPart::kObject, 44, 2, 1});
     p.WroteSlot(7);
     p.WroteBy(signal, 90, CellPart::kSpeed);
@@ -60,8 +60,8 @@ TEST(ProvenanceTest, TheObjectInACellIsTheLastOnePlacedThere) {
     EXPECT_EQ(p.ObjectAt(41)->position, 2000);
     EXPECT_EQ(p.records()[signal].end_column, 8);
     EXPECT_EQ(p.ObjectAt(39), nullptr);  // a countdown mark is no object
-    EXPECT_EQ(p.ObjectAt(43)->object, "signal");
-    EXPECT_EQ(p.ObjectAt(44)->object, "slowdown");
+    EXPECT_EQ(p.ObjectAt(43)->object, ObjectKind::kSignal);
+    EXPECT_EQ(p.ObjectAt(44)->object, ObjectKind::kSlowdown);
     EXPECT_EQ(p.ObjectAt(44)->record, both);
     EXPECT_EQ(p.ObjectAt(45), nullptr);
     EXPECT_EQ(p.ObjectAt(-1), nullptr);
