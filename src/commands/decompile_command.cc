@@ -1,5 +1,6 @@
 #include "commands/decompile_command.h"
 
+#include <memory>
 #include <optional>
 
 #include "compiler/input_limits.h"
@@ -17,7 +18,7 @@ namespace {
 struct Inputs {
   std::optional<std::string> plan_path;
   std::string station_path, grid_path;
-  std::optional<std::string> plan;
+  std::unique_ptr<FileView> plan;
   std::string stations, grid;
 };
 
@@ -31,12 +32,17 @@ bool ReadInputs(Env& env, const std::vector<std::string>& paths, Inputs* in, std
   in->station_path = paths[paths.size() - 2];
   in->grid_path = paths[paths.size() - 1];
   if (paths.size() == 3 && paths[0] != "-") in->plan_path = paths[0];
-  const auto read = [&](const std::string& path, std::string* bytes) {
-    Status s = env.ReadFile(path, kMaxCompiledFileBytes, bytes);
+  const auto reported = [&](const Status& s) {
     if (!s.ok()) err << kProgram << s.message() << "\n";
     return s.ok();
   };
-  if (in->plan_path && !read(*in->plan_path, &in->plan.emplace())) return false;
+  const auto read = [&](const std::string& path, std::string* bytes) {
+    return reported(env.ReadFile(path, kMaxCompiledFileBytes, bytes));
+  };
+  // The plan, the one large file, is read once and in place.
+  if (in->plan_path &&
+      !reported(env.ReadFileView(*in->plan_path, kMaxCompiledFileBytes, &in->plan)))
+    return false;
   return read(in->station_path, &in->stations) && read(in->grid_path, &in->grid);
 }
 
@@ -74,7 +80,7 @@ int RunDecompileCommand(Env& env, const DecompileRequest& request, const std::st
   if (!ReadInputs(env, request.compiled, &in, err)) return kExitUsageOrIo;
   CompiledScenarioFiles files;
   if (in.plan) {
-    files.plan = *in.plan;
+    files.plan = in.plan->bytes();
     files.plan_name = PreambleName(*in.plan_path);
   }
   files.stations = in.stations;

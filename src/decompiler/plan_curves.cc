@@ -1,5 +1,6 @@
 #include "decompiler/plan_curves.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -157,9 +158,47 @@ void RecoverPlanCurves(const RoutePlanReader& opened, const std::string& file, P
   runs.Close(out->filled);
 }
 
+namespace {
+
+// Whether every metre of `built` from 2 on is drawn by the step the curves
+// give it: the same turn (k bit for bit) or straight on, run by run. Both
+// start from the same two points, so the same steps draw the same points
+// without computing one.
+bool TakesTheSameSteps(const RoutePlan& built, const PlanCurves& curves) {
+  const std::vector<RecoveredCurve>& list = curves.curves;
+  int64_t metre = RoutePlan::kStartingPoints;  // the first metre not yet matched
+  size_t curve = 0;
+  bool same = true;
+  built.ForEachRun([&](bool turn, double k, int64_t metres) {
+    const int64_t end = metre + metres;
+    while (same && metre < end) {
+      // A curve turns metres start + 1 to start + length.
+      const int64_t turns_from = curve < list.size() ? int64_t{list[curve].start} + 1 : end;
+      if (metre < turns_from) {
+        same = !turn;
+        metre = std::min(end, turns_from);
+        continue;
+      }
+      const RecoveredCurve& c = list[curve];
+      const double class_k = kCurveClasses[c.radius_class - 1].k;
+      same = turn && SameBits(k, c.left ? -class_k : class_k);
+      const int64_t turns_to = turns_from + c.length;
+      metre = std::min(end, turns_to);
+      if (metre == turns_to) ++curve;
+    }
+  });
+  return same && metre == std::max<int64_t>(curves.filled, RoutePlan::kStartingPoints) &&
+         curve == list.size();
+}
+
+}  // namespace
+
 bool DrawsTheSamePlan(const RoutePlan& built, const PlanCurves& curves) {
   if (int64_t{built.last_metre()} + 1 != curves.metres || built.filled() != curves.filled)
     return false;
+  if (TakesTheSameSteps(built, curves)) return true;
+  // Steps alike in effect though not in kind (a turn that draws what straight
+  // on draws): point by point.
   int64_t metre = 0;
   size_t curve = 0;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

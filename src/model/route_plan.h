@@ -93,6 +93,14 @@ class RoutePlan {
     double x1_ = kStartX[1], y1_ = kStartY[1];
   };
 
+  // Calls visit(turn, k, metres) for each run of like steps that draws
+  // metres 2 to filled() - 1, in order: `metres` steps, each turned by k
+  // when `turn`, otherwise straight on (k unused).
+  template <typename Visit>
+  void ForEachRun(Visit&& visit) const {
+    for (const Run& run : runs_) visit(run.turn, run.k, int64_t{run.metres});
+  }
+
   // Calls visit(x, y) for metres 0 to filled() - 1, in order.
   template <typename Visit>
   void ForEachPoint(Visit&& visit) const {

@@ -5,6 +5,27 @@
 #include <system_error>
 
 namespace sc {
+namespace {
+
+// The bytes ReadFile gave, held by the view.
+class ReadFileCopy : public FileView {
+ public:
+  std::string_view bytes() const override { return bytes_; }
+  std::string* contents() { return &bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+Status Env::ReadFileView(const std::string& path, size_t max_bytes,
+                         std::unique_ptr<FileView>* view) {
+  auto copy = std::make_unique<ReadFileCopy>();
+  Status s = ReadFile(path, max_bytes, copy->contents());
+  if (s.ok()) *view = std::move(copy);
+  return s;
+}
 
 Status Env::WriteFile(const std::string& path, std::string_view bytes) {
   std::unique_ptr<ReplacingFile> file;

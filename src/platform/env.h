@@ -119,6 +119,13 @@ class StopRequests {
   virtual bool Wait(std::chrono::milliseconds timeout) = 0;
 };
 
+// A file's bytes, read-only, valid while the view lives.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -135,6 +142,11 @@ class Env {
   // folder is refused with the path and what it is; so is a file larger than
   // `max_bytes` (before reading it).
   virtual Status ReadFile(const std::string& path, size_t max_bytes, std::string* contents) = 0;
+  // The same bytes, refusals and errors as ReadFile, for a large file read
+  // once: an Env may map the file read-only instead of copying it into
+  // memory. The default reads it with ReadFile.
+  virtual Status ReadFileView(const std::string& path, size_t max_bytes,
+                              std::unique_ptr<FileView>* view);
   // Starts replacing `path`; see ReplacingFile.
   virtual Status NewReplacingFile(const std::string& path,
                                   std::unique_ptr<ReplacingFile>* file) = 0;

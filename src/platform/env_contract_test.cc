@@ -124,6 +124,34 @@ TEST_P(EnvContract, MakeFoldersMakesTheMissingFoldersAndStopsAtAFile) {
   EXPECT_TRUE(env().FileExists(file));
 }
 
+// A view gives what ReadFile gives: the same bytes (an empty file too) and
+// the same refusals, each naming the path.
+TEST_P(EnvContract, AFileViewReadsAndRefusesAsReadFileDoes) {
+  ASSERT_TRUE(env().WriteFile(File("bytes.bin"), std::string("a\0b\r\n\xFF", 6)).ok());
+  ASSERT_TRUE(env().WriteFile(File("empty.bin"), "").ok());
+  under_->MakeFolder(File("sub"));
+  const struct {
+    const char* name;
+    size_t max_bytes;
+  } cases[] = {{"bytes.bin", kAnySize}, {"empty.bin", kAnySize}, {"bytes.bin", 6},
+               {"bytes.bin", 5},        {"missing", kAnySize},   {"sub", kAnySize}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.max_bytes));
+    const std::string path = File(c.name);
+    std::string read;
+    const Status want = env().ReadFile(path, c.max_bytes, &read);
+    std::unique_ptr<FileView> view;
+    const Status got = env().ReadFileView(path, c.max_bytes, &view);
+    EXPECT_EQ(got.ok(), want.ok()) << got.message();
+    EXPECT_EQ(got.IsNotFound(), want.IsNotFound());
+    EXPECT_EQ(got.message(), want.message());
+    if (want.ok() && got.ok()) {
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->bytes(), read);
+    }
+  }
+}
+
 TEST_P(EnvContract, AFileOverTheLimitIsRefusedWithItsPath) {
   const std::string path = File("big.txt");
   ASSERT_TRUE(env().WriteFile(path, "12345").ok());
