@@ -143,8 +143,9 @@ class Env {
   // `max_bytes` (before reading it).
   virtual Status ReadFile(const std::string& path, size_t max_bytes, std::string* contents) = 0;
   // The same bytes, refusals and errors as ReadFile, for a large file read
-  // once: an Env may map the file read-only instead of copying it into
-  // memory. The default reads it with ReadFile.
+  // once and only looked at. The default reads it with ReadFile. An Env must
+  // not map a file here that another program may cut short while it is
+  // read: touching a mapped page past the new end kills the process.
   virtual Status ReadFileView(const std::string& path, size_t max_bytes,
                               std::unique_ptr<FileView>* view);
   // Starts replacing `path`; see ReplacingFile.

@@ -345,20 +345,6 @@ const char* NotRegularReason(mode_t mode) {
   return "not a regular file";
 }
 
-// A file mapped read-only; unmapped with the view.
-class MappedFile : public FileView {
- public:
-  MappedFile(const char* data, size_t size) : data_(data), size_(size) {}
-  ~MappedFile() override { ::munmap(const_cast<char*>(data_), size_); }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  std::string_view bytes() const override { return {data_, size_}; }
-
- private:
-  const char* data_;
-  size_t size_;
-};
-
 class PosixEnv : public Env {
  public:
   PosixEnv() {
@@ -391,28 +377,6 @@ class PosixEnv : public Env {
     Status s = ReadOpenFile(path, fd, max_bytes, contents);
     ::close(fd);
     return s;
-  }
-
-  // Mapped rather than copied: the pages the system already holds for the
-  // file are read in place, with no buffer to clear and fill. An empty file
-  // (which cannot be mapped) and a failed mapping are read as ReadFile does.
-  Status ReadFileView(const std::string& path, size_t max_bytes,
-                      std::unique_ptr<FileView>* view) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return PosixError(path, errno);
-    struct stat st;
-    Status s = CheckReadable(path, fd, max_bytes, &st);
-    void* data = MAP_FAILED;
-    if (s.ok() && st.st_size > 0) {
-      data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                    MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    }
-    ::close(fd);
-    if (!s.ok()) return s;
-    if (data == MAP_FAILED) return Env::ReadFileView(path, max_bytes, view);
-    *view = std::make_unique<MappedFile>(static_cast<const char*>(data),
-                                         static_cast<size_t>(st.st_size));
-    return Status::Ok();
   }
 
   Status NewReplacingFile(const std::string& path, std::unique_ptr<ReplacingFile>* file) override {
