@@ -402,19 +402,30 @@ class Checker {
              ", stored as " + std::to_string(want->stored) + ")");
   }
 
-  // What the plan turns at metre m, from the two points before it: the turn
-  // per metre of a radius class (negative to the left), 0 straight on, or
-  // nullopt when no curve record's step gives the point.
-  std::optional<double> TurnAt(size_t m) const {
-    const auto step = [&](bool turn, double k) {
-      const PlanStepPoint p =
-          NextPlanPoint(xs_[m - 2], ys_[m - 2], xs_[m - 1], ys_[m - 1], turn, k);
-      return p.x == xs_[m] && p.y == ys_[m];
-    };
-    if (step(false, 0)) return 0.0;
-    for (const CurveClass& c : kCurveClasses) {
-      if (step(true, c.k)) return c.k;
-      if (step(true, -c.k)) return -c.k;
+  // The first metre from `first` to `last` (below filled()) that the plan
+  // turns otherwise than `k`, with the turn it holds there (per metre,
+  // negative to the left, 0 straight on); nullopt when every one turns so.
+  // The plan draws each metre from the two before it with its run's turn,
+  // so the runs say exactly how the points were made.
+  std::optional<std::pair<int64_t, double>> FirstOtherTurn(int64_t first, int64_t last,
+                                                           double k) {
+    if (held_runs_.empty()) {
+      int64_t from = RoutePlan::kStartingPoints;
+      c_.plan->ForEachRun([&](bool turn, double run_k, int64_t metres) {
+        held_runs_.push_back({from, turn ? run_k : 0.0});
+        from += metres;
+      });
+    }
+    // Metres 0 and 1 are the plan's fixed starting points, straight on.
+    if (first < RoutePlan::kStartingPoints && first <= last && k != 0) {
+      return std::pair{first, 0.0};
+    }
+    first = std::max<int64_t>(first, RoutePlan::kStartingPoints);
+    auto run = std::upper_bound(held_runs_.begin(), held_runs_.end(), first,
+                                [](int64_t metre, const HeldRun& r) { return metre < r.first; });
+    if (run != held_runs_.begin()) --run;
+    for (; run != held_runs_.end() && run->first <= last; ++run) {
+      if (run->k != k) return std::pair{std::max(run->first, first), run->k};
     }
     return std::nullopt;
   }
@@ -429,34 +440,18 @@ class Checker {
     return "another turn";
   }
 
-  // Every metre the curve turns must be turned so in the compiled plan, each
-  // from the plan's own two points before it (a plan is built only when
-  // asked for). The first metre turned otherwise is told: at the keyword
+  // Every metre the curve turns must be turned so in the compiled plan, by
+  // the run that draws it (a plan is built only when asked for). The first metre turned otherwise is told: at the keyword
   // when it is the curve's first, else at its length.
   void CheckCurve(const Written& w) {
     if (!c_.plan || w.values[1] <= 0) return;
     const std::optional<double> k = CurveTurnOf(w.KeywordSpan().text);
     if (!k) return;
-    if (xs_.empty()) {
-      c_.plan->ForEachPoint([this](double x, double y) {
-        xs_.push_back(x);
-        ys_.push_back(y);
-      });
-    }
-    // Metres 0 and 1 are the plan's fixed starting points, straight on.
     const int64_t first = std::max<int64_t>(w.values[0] + 1, 0);
     const int64_t last = w.values[0] + w.values[1];
-    for (int64_t m = first; m <= last; ++m) {
-      if (m >= static_cast<int64_t>(xs_.size())) {
-        Warn(WarningClass::kStoredValue, w.Place(w.Span(1)),
-             "the route plan the files hold ends at " + std::to_string(xs_.size() - 1) +
-                 " m: this curve turns up to there, not through its " +
-                 std::to_string(w.values[1]) + " m");
-        return;
-      }
-      const std::optional<double> held =
-          m < RoutePlan::kStartingPoints ? 0.0 : TurnAt(static_cast<size_t>(m));
-      if (held == k) continue;
+    const auto other = FirstOtherTurn(first, std::min(last, c_.plan->filled() - 1), *k);
+    if (other) {
+      const auto [m, held] = *other;
       const bool at_start = m == first;
       Warn(WarningClass::kStoredValue, w.Place(at_start ? w.KeywordSpan() : w.Span(1)),
            "the route plan the files hold runs " + TurnText(held) + " at " + std::to_string(m) +
@@ -464,7 +459,11 @@ class Checker {
                (at_start ? std::string()
                          : ": it turns " + std::to_string(m - first) + " m of its " +
                                std::to_string(w.values[1])));
-      return;
+    } else if (last >= c_.plan->filled()) {
+      Warn(WarningClass::kStoredValue, w.Place(w.Span(1)),
+           "the route plan the files hold ends at " + std::to_string(c_.plan->filled() - 1) +
+               " m: this curve turns up to there, not through its " +
+               std::to_string(w.values[1]) + " m");
     }
   }
 
@@ -528,7 +527,13 @@ class Checker {
   LineRecords line_;
   TrainRecords train_;
   std::vector<int64_t> held_;
-  std::vector<double> xs_, ys_;  // the compiled plan's points, read at the first curve
+  // The compiled plan's runs, from the metre each begins, read at the first
+  // curve.
+  struct HeldRun {
+    int64_t first;
+    double k;  // 0: straight on
+  };
+  std::vector<HeldRun> held_runs_;
   std::set<std::pair<std::string, int>> told_;
 };
 
