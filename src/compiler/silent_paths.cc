@@ -219,6 +219,10 @@ std::vector<SilentPath> MakeList() {
        "a range that is no tunnel, of a type whose low 8 bits are 0, stores 0 in its cells, as "
        "where there is no range",
        kNoEffect, "", true},
+      {"curve-from-start", "curve", "written_records.cc CheckCurve",
+       "the plan's first two points are fixed, straight on: a curve written from 0 m turns "
+       "from metre 2, one metre less than written",
+       kStored, "", true},
       {"start-beyond-route", "scenery background, signal repetition",
        "written_records.cc CheckBeyondRoute",
        "a background or the repetition's stretch starting beyond the route's end is stored as "
