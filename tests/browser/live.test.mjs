@@ -45,8 +45,14 @@ const zoom = () => page.evaluate(() => ({
 
 // Saves the train file with `edit` applied to the original text, and waits
 // until the page has taken a version newer than the one it shows.
+// Written whole and then put in place, as editors that save safely do, so
+// the server never compiles a file caught half-written (a half file has a
+// test of its own below).
 async function saveTrain(edit) {
-  await changeFiles(() => fs.writeFileSync(trainFile, edit(original), "latin1"));
+  await changeFiles(() => {
+    fs.writeFileSync(trainFile + ".saving", edit(original), "latin1");
+    fs.renameSync(trainFile + ".saving", trainFile);
+  });
 }
 async function changeFiles(change) {
   const before = await version();
