@@ -4,10 +4,12 @@
 // compiled again, must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "round_trip.h"
 #include "maximum_route.h"
@@ -121,6 +123,73 @@ TEST(DecompileRoundTrip, RecordsWithValuesThatWrap) {
     EXPECT_EQ(CheckRoundTrip(*files).message(), "") << line << train;
   }
   EXPECT_GT(compiled, 50);
+}
+
+// Signals, stations and slowdowns crowded together, written in a random
+// order (the stations in theirs): their countdown marks and end markers
+// replace each other in chains, so that only some orders of the records
+// give the grid. Every scenario that compiles without an error code must
+// decompile to texts that give its bytes back.
+TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
+  std::mt19937 random(20261213);
+  const auto pick = [&](int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+  const int64_t kStationKinds[] = {12, 12, 7, 2, 5, 30};
+  int compiled = 0;
+  for (int scenario = 0; scenario < 600; ++scenario) {
+    std::vector<std::string> stations, others;
+    for (int64_t cluster = 3000; cluster < 20000; cluster += 3000 + 50 * pick(0, 20)) {
+      // A station whose marks and end marker fall among the signals.
+      const int64_t end = cluster + 50 * pick(0, 8);
+      if (pick(0, 4) != 0) {
+        const int64_t kind = kStationKinds[pick(0, std::size(kStationKinds) - 1)];
+        const int64_t length = 200 * pick(1, 3);
+        stations.push_back("stazione, " + std::to_string(end - length / 2) + ", " +
+                           std::to_string(kind) + ", " + std::to_string(length) +
+                           ", 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S" +
+                           std::to_string(stations.size()) + "\r\n");
+      }
+      // Signals in cells of their own (2 to 12 cells before the cluster's
+      // end, so their marks overlap), and now and then a slowdown.
+      std::vector<int64_t> cells;
+      for (int64_t j = -12; j <= 10; ++j) cells.push_back(cluster + 50 * j);
+      std::shuffle(cells.begin(), cells.end(), random);
+      const int64_t signals = pick(3, 7);
+      for (int64_t n = 0; n < signals; ++n) {
+        others.push_back("segnale, " + std::to_string(cells[n]) + ", " +
+                         std::to_string(pick(0, 2)) + ", " + std::to_string(pick(0, 9)) +
+                         ", 1, 0, " + std::to_string(pick(0, 3)) + ", " +
+                         std::to_string(pick(0, 2)) + ", 1,0,0, " + std::to_string(pick(0, 300)) +
+                         "\r\n");
+      }
+      if (pick(0, 2) == 0) {
+        others.push_back("rallentamento, " + std::to_string(cells[signals]) + ", 60, " +
+                         std::to_string(50 * pick(1, 6)) + ", 1, 0, 10\r\n");
+      }
+    }
+    // The other records shuffled in among the stations, which keep their
+    // order (each must start 350 m after the previous one ends).
+    std::shuffle(others.begin(), others.end(), random);
+    std::string train = "[generale]\r\n";
+    size_t next_station = 0;
+    for (const std::string& record : others) {
+      while (next_station < stations.size() && pick(0, 3) == 0) train += stations[next_station++];
+      train += record;
+    }
+    while (next_station < stations.size()) train += stations[next_station++];
+    train += "[fine]\r\n";
+    RunState state;
+    state.line_name = "C";
+    state.train_number = "1";
+    state.compile_flag = 0;
+    const std::optional<CompiledBytes> files =
+        CompileToBytes("[generale]\r\nlunghezza percorso, 40000\r\n[fine]\r\n", train, state);
+    if (!files) continue;
+    ++compiled;
+    EXPECT_EQ(CheckRoundTrip(*files).message(), "") << train;
+  }
+  EXPECT_GT(compiled, 150);
 }
 
 TEST(DecompileRoundTrip, MaximumRoute) {

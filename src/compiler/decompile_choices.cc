@@ -57,8 +57,11 @@ constexpr struct {
      "at the start of its cell; each value as tens and units; the aspect (sx × 3 + dx) from the "
      "units of the fourth value, or as the countdown marks say, split into sx and dx (sx = 2 when "
      "a timing is stored); a timing of 1 to 100 is written 256 higher; tempo 0 when sx is not 2. "
-     "Before the stations when a station's countdown marks or end marker replaced some of it, "
-     "its aspect then from the marks most of its own agree with."},
+     "Before the stations when a station's countdown marks or end marker or a later signal's "
+     "marks replaced some of it, its aspect then from the marks most of its own agree with. "
+     "Where marks replace each other in a chain that this does not give back, in an order the "
+     "grid's marks ask for: between the stations where it must (the station section then taken "
+     "up again after it), and after the signals whose marks it replaced."},
     {"slowdown",
      "at the start of its start cell (1501 m for a warning at the start cell 31); the length to "
      "the start of the end cell; approach boards (1) when they are stored; a d_v of 65536 when "

@@ -124,6 +124,22 @@ TEST(Decompile, RecordsWithAChoiceRoundTrip) {
        "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"
        "stazione, 19850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, C\r\n"
        "stazione, 29850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, D\r\n"},
+      // Each signal's marks are replaced by the one after it.
+      {"signals written against their positions, their marks overlapping", "",
+       "segnale, 5100, 0, 4, 1, 0, 0, 2, 3, 1, 0, 0\r\n"
+       "segnale, 5050, 1, 4, 1, 0, 0, 0, 3, 1, 0, 0\r\n"
+       "segnale, 5000, 1, 4, 1, 0, 0, 1, 3, 1, 0, 0\r\n"},
+      // Signal 10100's marks in cells 201 and 199 lie under station B's,
+      // whose mark 84 in cell 198 lies under signal 10150's, whose marks in
+      // cells 202 and 200 lie under signal 10350's: signal 10150 must come
+      // between stations B and C.
+      {"a chain of signals and a station replacing each other's marks", "",
+       "segnale, 10100, 0, 4, 1, 0, 0, 1, 3, 1, 0, 0\r\n"
+       "stazione, 0, 8, 400, 1, 0, 1, 4,1,1, 2,1,1, 1, 8, 1, 0, A\r\n"
+       "stazione, 9850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, B\r\n"
+       "segnale, 10150, 1, 4, 1, 0, 0, 0, 3, 1, 0, 0\r\n"
+       "segnale, 10350, 1, 4, 1, 0, 0, 1, 3, 1, 0, 0\r\n"
+       "stazione, 19850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, C\r\n"},
       {"a sign under a station's end marker, between two others",
        "cartello_indicatore, 5000, FIRST\r\ncartello_indicatore, 10050, LOST\r\n"
        "cartello_indicatore, 2000, LAST\r\n",
@@ -185,6 +201,34 @@ TEST(Decompile, IrreproducibleBytesArePlaces) {
   EXPECT_EQ(grid.field, "cell 100 kind");
   EXPECT_EQ(grid.what, "holds 9; the text gives 0");
   EXPECT_NE(out.line_text.find("except at 2 places"), std::string::npos);
+}
+
+// Signals at 5000 m (cell 101, aspect 1) and 5100 m (cell 103, aspect 2):
+// the second's marks (22 to 24) replace the first's in cells 99, 97 and 95.
+// Cell 99 set back to the first's mark (11) asks for the first signal after the second,
+// cells 97 and 95 for the second after the first: no order of the records
+// gives that, and the decompile tells the one cell its text cannot give.
+TEST(Decompile, MarksAskingForACycleAreAPlace) {
+  RunState state;
+  state.line_name = "L";
+  state.train_number = "1";
+  std::optional<CompiledBytes> bytes =
+      CompileToBytes("[generale]\r\nlunghezza percorso, 40000\r\n[fine]\r\n",
+                     "[generale]\r\nsegnale, 5000, 0, 4, 1, 0, 0, 1, 3, 1, 0, 0\r\n"
+                     "segnale, 5100, 0, 4, 1, 0, 0, 2, 3, 1, 0, 0\r\n[fine]\r\n",
+                     state);
+  ASSERT_TRUE(bytes);
+  constexpr size_t kCountdownByte = 10;
+  const size_t cell_99 = 99 * kGridCellBytes + kCountdownByte;
+  ASSERT_EQ(bytes->grid[cell_99], 22);
+  bytes->grid[cell_99] = 11;
+  DecompiledScenario out;
+  const Status decompiled = Decompile(FilesOf(*bytes), "p", &out);
+  ASSERT_TRUE(decompiled.ok()) << decompiled.message();
+  ASSERT_EQ(out.places.total(), 1u);
+  EXPECT_EQ(out.places.shown()[0].offset, cell_99);
+  EXPECT_NE(out.train_text.find("segnale,    5000"), std::string::npos);
+  EXPECT_NE(out.train_text.find("segnale,    5100"), std::string::npos);
 }
 
 // A plan that turns in its last metre: the curve record it reads as lies

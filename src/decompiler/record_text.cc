@@ -127,17 +127,47 @@ std::vector<FieldText> SignalFields(const TrainRecords::Signal& g) {
           {"d3", ",%d", g.d3},              {"tempo", ", %d", g.tempo}};
 }
 
-// A section of objects a station may replace: those written before the
-// stations, or the rest. Before the stations, nothing when there are none.
-template <typename Object>
-void WriteObjects(std::string& out, const char* record, const std::vector<Object>& objects,
-                  bool before_stations, std::vector<FieldText> (*fields)(const Object&)) {
-  const auto here = [&](const Object& o) { return o.before_stations == before_stations; };
-  if (before_stations && std::none_of(objects.begin(), objects.end(), here)) return;
-  Section(out, record);
-  for (const Object& o : objects) {
-    if (here(o)) Record(out, record, fields(o));
-  }
+// The slowdowns and signals written at one place among the stations
+// (TrainRecords::after_stations), each under its section marker; at the
+// end both markers always, elsewhere only for what is there. Whether
+// anything was written.
+bool WriteObjectsAt(std::string& out, const TrainRecords& train, int32_t after_stations) {
+  const bool always = after_stations == kAfterStations;
+  bool wrote = false;
+  const auto write = [&](const char* record, const auto& objects, auto fields) {
+    const auto here = [&](const auto& o) { return o.after_stations == after_stations; };
+    if (!always && std::none_of(objects.begin(), objects.end(), here)) return;
+    Section(out, record);
+    for (const auto& o : objects) {
+      if (!here(o)) continue;
+      Record(out, record, fields(o));
+      wrote = true;
+    }
+  };
+  write("slowdown", train.slowdowns, SlowdownFields);
+  write("signal", train.signals, SignalFields);
+  return wrote;
+}
+
+void WriteStation(std::string& out, const TrainRecords::Station& s) {
+  Record(out, "station",
+         {{"position", ",%8d", s.position},
+          {"kind", ",%3d", s.kind},
+          {"length", ",%5d", s.length},
+          {"byte_1", ",%3d", s.byte_1},
+          {"byte_5", ",%2d", s.byte_5},
+          {"byte_4", ",%2d", s.byte_4},
+          {"word_1", ",%3d", s.word_1},
+          {"word_2", ",%d", s.word_2},
+          {"byte_2", ",%d", s.byte_2},
+          {"word_3", ",%3d", s.word_3},
+          {"word_4", ",%d", s.word_4},
+          {"word_5", ",%d", s.word_5},
+          {"byte_3", ",%5d", s.byte_3},
+          {"hours", ",%4d", s.hours},
+          {"minutes", ",%2d", s.minutes},
+          {"seconds", ",%2d", s.seconds},
+          {"name", ", ", 0, s.name}});
 }
 
 }  // namespace
@@ -214,33 +244,16 @@ std::string TrainServiceText(const std::string& preamble, const TrainRecords& tr
   Section(out, "speed");
   for (const ProfilePoint& v : train.speeds)
     Record(out, "speed", {{"position", ",%8d", v.position}, {"speed", ",%6d", v.value}});
-  // Objects a station's end marker or countdown marks replaced come before
-  // the stations.
-  WriteObjects(out, "slowdown", train.slowdowns, true, SlowdownFields);
-  WriteObjects(out, "signal", train.signals, true, SignalFields);
+  // Slowdowns and signals a station's end marker or countdown marks
+  // replaced come before it, those that replaced a station's marks after
+  // it; the station section is taken up again after each.
+  WriteObjectsAt(out, train, kBeforeStations);
   Section(out, "station");
-  for (const auto& s : train.stations) {
-    Record(out, "station",
-           {{"position", ",%8d", s.position},
-            {"kind", ",%3d", s.kind},
-            {"length", ",%5d", s.length},
-            {"byte_1", ",%3d", s.byte_1},
-            {"byte_5", ",%2d", s.byte_5},
-            {"byte_4", ",%2d", s.byte_4},
-            {"word_1", ",%3d", s.word_1},
-            {"word_2", ",%d", s.word_2},
-            {"byte_2", ",%d", s.byte_2},
-            {"word_3", ",%3d", s.word_3},
-            {"word_4", ",%d", s.word_4},
-            {"word_5", ",%d", s.word_5},
-            {"byte_3", ",%5d", s.byte_3},
-            {"hours", ",%4d", s.hours},
-            {"minutes", ",%2d", s.minutes},
-            {"seconds", ",%2d", s.seconds},
-            {"name", ", ", 0, s.name}});
+  for (size_t k = 0; k < train.stations.size(); ++k) {
+    if (k > 0 && WriteObjectsAt(out, train, static_cast<int32_t>(k))) Section(out, "station");
+    WriteStation(out, train.stations[k]);
   }
-  WriteObjects(out, "slowdown", train.slowdowns, false, SlowdownFields);
-  WriteObjects(out, "signal", train.signals, false, SignalFields);
+  WriteObjectsAt(out, train, kAfterStations);
   if (!train.abbattimenti.empty()) {
     Section(out, "abbattimento");
     for (const ProfilePoint& a : train.abbattimenti)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decompiler/writing_order.h"
 #include "model/encoders.h"
 #include "model/rounding.h"
 
@@ -32,6 +33,24 @@ void SplitTens(int32_t packed, int32_t* tens, int32_t* units) {
   *units = packed % 10;
 }
 
+// Whether a signal standing within four marks after cell `at`, other than
+// the one in cell c, writes `mark` there with the aspect its own value_d's
+// units give.
+bool ANeighbourWritesMark(const std::vector<TrackCell>& cells, int64_t c, int64_t at,
+                          uint8_t mark) {
+  constexpr int kMarks = 4;
+  for (int j = 1; j <= kMarks; ++j) {
+    const int64_t from = at + 2 * j;
+    if (from == c || from >= static_cast<int64_t>(cells.size()) ||
+        cells[static_cast<size_t>(from)].kind != kKindSignal)
+      continue;
+    int32_t tens = 0, aspect = 0;
+    SplitTens(cells[static_cast<size_t>(from)].value_d, &tens, &aspect);
+    if (Low8(CountdownMarkOf(aspect, j)) == mark) return true;
+  }
+  return false;
+}
+
 // The aspect pair (sx x 3 + dx) of the signal in cell c, whose value_d
 // has `units` as its units: as many tens moved from rapp to the aspect as
 // it takes for its countdown marks (cells c - 2, c - 4, ...) to be held.
@@ -42,11 +61,16 @@ struct SignalAspect {
 };
 SignalAspect FindSignalAspect(const std::vector<TrackCell>& cells, int64_t c, int32_t units) {
   constexpr int kMarks = 4;
-  const auto marks_held = [&](int64_t a) {
+  // A shifted aspect counts only the marks no neighbour's plain aspect
+  // gives: where signals crowd, another's marks agree with some shift of
+  // this one's by chance.
+  const auto marks_held = [&](int64_t a, bool shifted) {
     int held = 0;
     for (int k = 1; k <= kMarks; ++k) {
       const int64_t at = c - 2 * k;
-      held += at >= 0 && cells[static_cast<size_t>(at)].countdown == Low8(CountdownMarkOf(a, k));
+      const uint8_t mark = Low8(CountdownMarkOf(a, k));
+      held += at >= 0 && cells[static_cast<size_t>(at)].countdown == mark &&
+              !(shifted && ANeighbourWritesMark(cells, c, at, mark));
     }
     return held;
   };
@@ -58,47 +82,58 @@ SignalAspect FindSignalAspect(const std::vector<TrackCell>& cells, int64_t c, in
   // units that the most marks agree with is taken (a mark a later signal or
   // station replaced is outvoted by the others).
   constexpr int32_t kTensTried = 32;
-  found.held = marks_held(units);
-  for (int32_t t = 1; t <= kTensTried && found.held < found.in_grid; ++t) {
+  int best = marks_held(units, false);
+  for (int32_t t = 1; t <= kTensTried && best < found.in_grid; ++t) {
     for (const int32_t shift : {t, -t}) {
-      const int held = marks_held(int64_t{units} + 10 * shift);
-      if (held > found.held) {
-        found.held = held;
+      const int held = marks_held(int64_t{units} + 10 * shift, true);
+      if (held > best) {
+        best = held;
         found.shift = shift;
       }
     }
   }
+  found.held = marks_held(int64_t{units} + 10 * found.shift, false);
   return found;
 }
 
 // A signal a station's end marker replaced: the marker takes only kind and
 // value_a, so the signal's timing is left, and its countdown marks. Marks
-// count only where no signal standing within four marks after them could
-// have written them, and two are needed: one may match a station's by
-// chance.
+// count only where no signal standing within four marks after them writes
+// them, and two are needed: one may match a station's by chance (one
+// alone, see below).
 bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
   const TrackCell& cell = cells[static_cast<size_t>(c)];
   if (cell.kind != kKindStationEnd) return false;
   if (cell.timing != 0) return true;
-  // The cells of its marks and its own, the marks another signal could
-  // have written cleared.
+  // The cells of its marks and its own, the marks another signal writes
+  // there cleared.
   constexpr int kMarks = 4;
   const int64_t first = std::max<int64_t>(c - 2 * kMarks, 0);
   std::vector<TrackCell> unexplained(cells.begin() + first, cells.begin() + c + 1);
   for (int k = 1; k <= kMarks; ++k) {
     const int64_t at = c - 2 * k;
     if (at < 0) break;
-    for (int j = 1; j <= kMarks; ++j) {
-      const int64_t from = at + 2 * j;
-      if (from != c && from < static_cast<int64_t>(cells.size()) &&
-          cells[static_cast<size_t>(from)].kind == kKindSignal)
-        unexplained[static_cast<size_t>(at - first)].countdown = 0;
-    }
+    if (ANeighbourWritesMark(cells, c, at, cells[static_cast<size_t>(at)].countdown))
+      unexplained[static_cast<size_t>(at - first)].countdown = 0;
   }
   int32_t tens = 0, units = 0;
   SplitTens(cell.value_d, &tens, &units);
   constexpr int kNeeded = 2;
-  return FindSignalAspect(unexplained, c - first, units).held >= kNeeded;
+  const SignalAspect found = FindSignalAspect(unexplained, c - first, units);
+  if (found.held >= kNeeded) return true;
+  // One mark of the aspect value_d gives is enough where the marker keeps
+  // values of an object it replaced and every other mark's cell holds a
+  // mark a later writer put there; not a mark a station writes.
+  constexpr uint8_t kFirstStationMark = 81, kLastStationMark = 84;
+  const bool replaced_something = cell.value_b != 0 || cell.value_c != 0 || cell.value_d != 0;
+  if (found.held != 1 || found.shift != 0 || !replaced_something) return false;
+  for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
+    const uint8_t held = cells[static_cast<size_t>(c - 2 * k)].countdown;
+    const bool own = unexplained[static_cast<size_t>(c - 2 * k - first)].countdown ==
+                     Low8(CountdownMarkOf(units, k));
+    if (held == 0 || (own && held >= kFirstStationMark && held <= kLastStationMark)) return false;
+  }
+  return true;
 }
 
 // A slowdown start a station's end marker replaced: the marker takes only
@@ -438,7 +473,6 @@ TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int6
   // board alone.
   const bool replaced = start.kind == kKindStationEnd;
   d.v = replaced ? cells[static_cast<size_t>(s - kWarningCells)].value_a : start.value_a;
-  d.before_stations = replaced;
   d.f_tt = start.value_c;
   d.d_v = start.value_b;
   const auto is_kind = [&](int64_t i, uint8_t kind) {
@@ -510,8 +544,10 @@ std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
 // unless the countdown mark two cells before says another: then as many
 // tens move from rapp to the aspect as it takes. A signal with a timing is
 // of type sx = 2; a timing from 1 to 100 is written 256 higher (the text's
-// 1 to 100 would be stored as 101).
-TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t c) {
+// 1 to 100 would be stored as 101). `replaced` tells whether some of its
+// marks in the grid hold another's.
+TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t c,
+                                   bool* replaced) {
   constexpr int32_t kTimedType = 2;
   constexpr int32_t kRaisedTempo = 100;
   const TrackCell cell = ObjectCell(cells, c);
@@ -526,7 +562,7 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
   const int32_t best_shift = found.shift;
   aspect += 10 * best_shift;
   g.rapp -= best_shift;
-  g.before_stations = found.held < found.in_grid;
+  *replaced = found.held < found.in_grid;
   if (cell.timing != 0) {
     g.sx = kTimedType;
     g.dx = aspect - 3 * kTimedType;
@@ -538,6 +574,130 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
     g.dx = aspect;
   }
   return g;
+}
+
+}  // namespace
+
+namespace {
+
+// A signal or slowdown as recovered, with its object cell and whether the
+// usual text writes it before the stations (a station or a later signal
+// replaced some of it).
+template <typename Record>
+struct Recovered {
+  Record record;
+  int64_t cell;
+  bool before_stations;
+};
+
+bool InGrid(const std::vector<TrackCell>& cells, int64_t cell) {
+  return cell >= 0 && cell < static_cast<int64_t>(cells.size());
+}
+
+// Where a writer's object cell holds a station's end marker: the marker
+// replaced it.
+int64_t ReplacedAt(const std::vector<TrackCell>& cells, int64_t cell) {
+  return cells[static_cast<size_t>(cell)].kind == kKindStationEnd ? cell : -1;
+}
+
+// A station's writes as the train and service reader makes them: countdown
+// marks 81 to 84 in the four cells before its end marker's cell (not for
+// platform ends; none in cell 1 or before), then the end marker; neither
+// for the unmarked kinds.
+GridWriter StationWriter(const std::vector<TrackCell>& cells, const StationRecord& r) {
+  constexpr int kMarks = 4;
+  constexpr int kMarkBase = 80;
+  GridWriter w;
+  w.fixed = true;
+  if (!IsMarkedStation(r.kind)) return w;
+  const double end_cell = CellsIn(r.end);
+  for (int i = 1; i <= kMarks && !IsPlatformEnd(r.kind); ++i) {
+    const double q = end_cell - i - 1;
+    if (q > 1 && InGrid(cells, RoundToInt(q)))
+      w.marks.push_back({RoundToInt(q), static_cast<uint8_t>(kMarkBase + i)});
+  }
+  const double q = end_cell - 1;
+  if (q > 1 && InGrid(cells, RoundToInt(q))) w.end_marker = RoundToInt(q);
+  return w;
+}
+
+// A signal's countdown marks, every second cell before it (those before
+// cell 0 left out).
+GridWriter SignalWriter(const std::vector<TrackCell>& cells,
+                        const Recovered<TrainRecords::Signal>& g) {
+  constexpr int kMarks = 4;
+  GridWriter w;
+  const int64_t aspect = SignalAspects(g.record.sx, g.record.dx);
+  for (int k = 1; k <= kMarks; ++k) {
+    if (g.cell - 2 * k >= 0) w.marks.push_back({g.cell - 2 * k, Low8(CountdownMarkOf(aspect, k))});
+  }
+  w.replaced_at = ReplacedAt(cells, g.cell);
+  return w;
+}
+
+// The station records written before a writer, counted with the start of
+// the stations' section as the first fixed writer, as the text places it.
+// What stands between that start and the first station is written before
+// the section.
+int32_t AfterStations(int32_t fixed_before, int32_t stations) {
+  if (fixed_before == 0 || (fixed_before == 1 && stations > 0)) return kBeforeStations;
+  return fixed_before - 1 >= stations ? kAfterStations : fixed_before - 1;
+}
+
+// Puts the signals and slowdowns in the order that gives the grid's marks
+// and end markers back, among the stations: in the usual text's order (those
+// a station or a later signal replaced before the stations, the rest after
+// them, each part in position order) wherever that gives them.
+void OrderWriters(const StationTable& table, const std::vector<TrackCell>& cells,
+                  const std::vector<Recovered<TrainRecords::Signal>>& signals,
+                  const std::vector<Recovered<TrainRecords::Slowdown>>& slowdowns,
+                  TrainRecords* train) {
+  enum class Is { kSignal, kSlowdown, kStation };
+  std::vector<GridWriter> writers;
+  std::vector<std::pair<Is, size_t>> what;
+  const auto add_slowdowns = [&](bool before) {
+    for (size_t i = 0; i < slowdowns.size(); ++i) {
+      if (slowdowns[i].before_stations != before) continue;
+      GridWriter w;
+      w.replaced_at = ReplacedAt(cells, slowdowns[i].cell);
+      writers.push_back(w);
+      what.emplace_back(Is::kSlowdown, i);
+    }
+  };
+  const auto add_signals = [&](bool before) {
+    for (size_t i = 0; i < signals.size(); ++i) {
+      if (signals[i].before_stations != before) continue;
+      writers.push_back(SignalWriter(cells, signals[i]));
+      what.emplace_back(Is::kSignal, i);
+    }
+  };
+  add_slowdowns(true);
+  add_signals(true);
+  // The start of the stations' section, then the stations in slot order.
+  writers.push_back({});
+  writers.back().fixed = true;
+  what.emplace_back(Is::kStation, 0);
+  const int32_t stations = static_cast<int32_t>(train->stations.size());
+  for (int32_t slot = 1; slot <= stations; ++slot) {
+    writers.push_back(StationWriter(cells, table.slots[static_cast<size_t>(slot)]));
+    what.emplace_back(Is::kStation, slot);
+  }
+  add_slowdowns(false);
+  add_signals(false);
+  int32_t fixed_before = 0;
+  for (const size_t w : FindWritingOrder(cells, writers)) {
+    const auto [is, i] = what[w];
+    const int32_t after = AfterStations(fixed_before, stations);
+    if (is == Is::kStation) {
+      ++fixed_before;
+    } else if (is == Is::kSignal) {
+      train->signals.push_back(signals[i].record);
+      train->signals.back().after_stations = after;
+    } else {
+      train->slowdowns.push_back(slowdowns[i].record);
+      train->slowdowns.back().after_stations = after;
+    }
+  }
 }
 
 }  // namespace
@@ -558,19 +718,25 @@ TrainRecords RecoverTrainRecords(const StationTable& stations,
   RecoverProfile(cells, &TrackCell::speed_code, SpeedOfCode, &train.speeds);
   RecoverStations(stations, cells, &train);
   std::vector<int64_t> starts;
+  std::vector<Recovered<TrainRecords::Signal>> signals;
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const uint8_t kind = cells[static_cast<size_t>(i)].kind;
     if (kind == kKindSlowdownStart || IsReplacedSlowdownStart(cells, i)) starts.push_back(i);
-    if (kind == kKindSignal) train.signals.push_back(RecoverSignal(cells, i));
-    // Placed before the stations, whose end marker then replaces it.
-    if (IsOverwrittenSignal(cells, i)) {
-      train.signals.push_back(RecoverSignal(cells, i));
-      train.signals.back().before_stations = true;
+    // A signal a station's end marker replaced comes before that station.
+    const bool overwritten = IsOverwrittenSignal(cells, i);
+    if (kind == kKindSignal || overwritten) {
+      bool replaced = false;
+      const TrainRecords::Signal g = RecoverSignal(cells, i, &replaced);
+      signals.push_back({g, i, replaced || overwritten});
     }
   }
   const std::vector<int64_t> ends = SlowdownEnds(cells, starts);
-  for (size_t k = 0; k < starts.size(); ++k)
-    train.slowdowns.push_back(RecoverSlowdown(cells, starts[k], ends[k]));
+  std::vector<Recovered<TrainRecords::Slowdown>> slowdowns;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    slowdowns.push_back({RecoverSlowdown(cells, starts[k], ends[k]), starts[k],
+                         cells[static_cast<size_t>(starts[k])].kind == kKindStationEnd});
+  }
+  OrderWriters(stations, cells, signals, slowdowns, &train);
   return train;
 }
 

@@ -53,6 +53,12 @@ struct LineRecords {
   std::vector<Sign> signs;
 };
 
+// Where a signal or slowdown is written among the stations: before the
+// stations' section, or after as many station records as it says (at the
+// end, its usual place, when that is all of them).
+inline constexpr int32_t kBeforeStations = -1;
+inline constexpr int32_t kAfterStations = INT32_MAX;
+
 struct TrainRecords {
   int32_t cars = 0, braked_mass = 0;
   int32_t sand = 0;
@@ -68,16 +74,16 @@ struct TrainRecords {
   std::vector<Station> stations;
   struct Slowdown {
     int32_t x, v, l, f_tt, f_ta, d_v;
-    // Its start is held under a station's end marker: it is written before
-    // the stations, so that the marker comes later.
-    bool before_stations = false;
+    // Before the station whose end marker replaced its start.
+    int32_t after_stations = kAfterStations;
   };
+  // The slowdowns and the signals, each in the order they are written.
   std::vector<Slowdown> slowdowns;
   struct Signal {
     int32_t position, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo;
-    // Some of its countdown marks hold another signal's or a station's: it
-    // is written before the stations, so that those writers come later.
-    bool before_stations = false;
+    // Before the stations and signals whose countdown marks or end marker
+    // replaced some of it, after those whose marks it replaced.
+    int32_t after_stations = kAfterStations;
   };
   std::vector<Signal> signals;
   std::vector<ProfilePoint> abbattimenti;  // position, value
