@@ -2,7 +2,9 @@
 // descriptions, such that compiling the texts gives the same bytes.
 //
 // The texts are written as an author would write them: the sections of the
-// built-in scenario's files, records in position order, every field in its
+// built-in scenario's files, records in position order (signals, slowdowns
+// and stations whose marks replace each other in the order the grid asks
+// for, a section taken up again where that needs it), every field in its
 // plain form (whole metres; a position at the start of its 50 m cell where
 // the grid keeps only the cell). What compiling derives is not written: the
 // finalisation's markers, countdown marks, mountain markers, station end

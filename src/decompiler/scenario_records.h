@@ -54,8 +54,8 @@ struct LineRecords {
 };
 
 // Where a signal or slowdown is written among the stations: before the
-// stations' section, or after as many station records as it says (at the
-// end, its usual place, when that is all of them).
+// stations' section, after as many station records as it says, or after
+// all of them (its usual place).
 inline constexpr int32_t kBeforeStations = -1;
 inline constexpr int32_t kAfterStations = INT32_MAX;
 
