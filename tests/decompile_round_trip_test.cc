@@ -137,12 +137,13 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
   };
   const int64_t kStationKinds[] = {12, 12, 7, 2, 5, 30};
   int compiled = 0;
-  for (int scenario = 0; scenario < 600; ++scenario) {
+  for (int scenario = 0; scenario < 2000; ++scenario) {
     std::vector<std::string> stations, others;
     for (int64_t cluster = 3000; cluster < 20000; cluster += 3000 + 50 * pick(0, 20)) {
       // A station whose marks and end marker fall among the signals.
       const int64_t end = cluster + 50 * pick(0, 8);
-      if (pick(0, 4) != 0) {
+      const bool station = pick(0, 4) != 0;
+      if (station) {
         const int64_t kind = kStationKinds[pick(0, std::size(kStationKinds) - 1)];
         const int64_t length = 200 * pick(1, 3);
         stations.push_back("stazione, " + std::to_string(end - length / 2) + ", " +
@@ -151,7 +152,9 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
                            std::to_string(stations.size()) + "\r\n");
       }
       // Signals in cells of their own (2 to 12 cells before the cluster's
-      // end, so their marks overlap), and now and then a slowdown.
+      // end, so their marks overlap), and now and then a slowdown. Away
+      // from stations, aspects far outside 0 to 8, which the marks tell
+      // apart from the stored units only where some of them are left.
       std::vector<int64_t> cells;
       for (int64_t j = -12; j <= 10; ++j) cells.push_back(cluster + 50 * j);
       std::shuffle(cells.begin(), cells.end(), random);
@@ -160,7 +163,8 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
         others.push_back("segnale, " + std::to_string(cells[n]) + ", " +
                          std::to_string(pick(0, 2)) + ", " + std::to_string(pick(0, 9)) +
                          ", 1, 0, " + std::to_string(pick(0, 3)) + ", " +
-                         std::to_string(pick(0, 2)) + ", 1,0,0, " + std::to_string(pick(0, 300)) +
+                         std::to_string(!station && pick(0, 2) == 0 ? pick(-40, 40) : pick(0, 2)) +
+                         ", 1,0,0, " + std::to_string(pick(0, 300)) +
                          "\r\n");
       }
       if (pick(0, 2) == 0) {
@@ -189,7 +193,7 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
     ++compiled;
     EXPECT_EQ(CheckRoundTrip(*files).message(), "") << train;
   }
-  EXPECT_GT(compiled, 150);
+  EXPECT_GT(compiled, 500);
 }
 
 TEST(DecompileRoundTrip, MaximumRoute) {

@@ -61,7 +61,8 @@ constexpr struct {
      "marks replaced some of it, its aspect then from the marks most of its own agree with. "
      "Where marks replace each other in a chain that this does not give back, in an order the "
      "grid's marks ask for: between the stations where it must (the station section then taken "
-     "up again after it), and after the signals whose marks it replaced."},
+     "up again after it), after the signals whose marks it replaced, and with the aspect "
+     "nearest the units that the marks no later record replaced agree with."},
     {"slowdown",
      "at the start of its start cell (1501 m for a warning at the start cell 31); the length to "
      "the start of the end cell; approach boards (1) when they are stored; a d_v of 65536 when "

@@ -33,6 +33,14 @@ void SplitTens(int32_t packed, int32_t* tens, int32_t* units) {
   *units = packed % 10;
 }
 
+// The units of value_d of the signal at cell c: its aspect (sx × 3 + dx)
+// before any tens move from rapp to it.
+int32_t SignalUnits(const std::vector<TrackCell>& cells, int64_t c) {
+  int32_t tens = 0, units = 0;
+  SplitTens(cells[static_cast<size_t>(c)].value_d, &tens, &units);
+  return units;
+}
+
 // Whether a signal standing within four marks after cell `at`, other than
 // the one in cell c, writes `mark` there with the aspect its own value_d's
 // units give.
@@ -44,9 +52,7 @@ bool ANeighbourWritesMark(const std::vector<TrackCell>& cells, int64_t c, int64_
     if (from == c || from >= static_cast<int64_t>(cells.size()) ||
         cells[static_cast<size_t>(from)].kind != kKindSignal)
       continue;
-    int32_t tens = 0, aspect = 0;
-    SplitTens(cells[static_cast<size_t>(from)].value_d, &tens, &aspect);
-    if (Low8(CountdownMarkOf(aspect, j)) == mark) return true;
+    if (Low8(CountdownMarkOf(SignalUnits(cells, from), j)) == mark) return true;
   }
   return false;
 }
@@ -116,22 +122,26 @@ bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
     if (ANeighbourWritesMark(cells, c, at, cells[static_cast<size_t>(at)].countdown))
       unexplained[static_cast<size_t>(at - first)].countdown = 0;
   }
-  int32_t tens = 0, units = 0;
-  SplitTens(cell.value_d, &tens, &units);
+  const int32_t units = SignalUnits(cells, c);
   constexpr int kNeeded = 2;
   const SignalAspect found = FindSignalAspect(unexplained, c - first, units);
+  // Every one of its marks is in its cell still, or under a later writer's
+  // mark: none of those cells is left empty.
+  const int64_t aspect = int64_t{units} + 10 * found.shift;
+  for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
+    const uint8_t mark = Low8(CountdownMarkOf(aspect, k));
+    if (cells[static_cast<size_t>(c - 2 * k)].countdown == 0 && mark != 0) return false;
+  }
   if (found.held >= kNeeded) return true;
   // One mark of the aspect value_d gives is enough where the marker keeps
-  // values of an object it replaced and every other mark's cell holds a
-  // mark a later writer put there; not a mark a station writes.
+  // values of an object it replaced; not a mark a station writes.
   constexpr uint8_t kFirstStationMark = 81, kLastStationMark = 84;
   const bool replaced_something = cell.value_b != 0 || cell.value_c != 0 || cell.value_d != 0;
   if (found.held != 1 || found.shift != 0 || !replaced_something) return false;
   for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
-    const uint8_t held = cells[static_cast<size_t>(c - 2 * k)].countdown;
-    const bool own = unexplained[static_cast<size_t>(c - 2 * k - first)].countdown ==
-                     Low8(CountdownMarkOf(units, k));
-    if (held == 0 || (own && held >= kFirstStationMark && held <= kLastStationMark)) return false;
+    const uint8_t mark = Low8(CountdownMarkOf(units, k));
+    const bool own = unexplained[static_cast<size_t>(c - 2 * k - first)].countdown == mark;
+    if (own && mark >= kFirstStationMark && mark <= kLastStationMark) return false;
   }
   return true;
 }
@@ -540,14 +550,14 @@ std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
   return ends;
 }
 
-// The signal at cell c. Its aspect (sx × 3 + dx) is the units of value_d,
-// unless the countdown mark two cells before says another: then as many
-// tens move from rapp to the aspect as it takes. A signal with a timing is
-// of type sx = 2; a timing from 1 to 100 is written 256 higher (the text's
-// 1 to 100 would be stored as 101). `replaced` tells whether some of its
-// marks in the grid hold another's.
+// The signal at cell c, with `shift` tens moved from rapp to its aspect.
+// Its aspect (sx × 3 + dx) is the units of value_d, unless the countdown
+// marks say another: then as many tens move from rapp to the aspect as it
+// takes (FindSignalAspect, or the order of the writers). A signal with a
+// timing is of type sx = 2; a timing from 1 to 100 is written 256 higher
+// (the text's 1 to 100 would be stored as 101).
 TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t c,
-                                   bool* replaced) {
+                                   int32_t shift) {
   constexpr int32_t kTimedType = 2;
   constexpr int32_t kRaisedTempo = 100;
   const TrackCell cell = ObjectCell(cells, c);
@@ -558,11 +568,8 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
   SplitTens(cell.value_c, &g.s3, &g.d3);
   int32_t aspect = 0;
   SplitTens(cell.value_d, &g.rapp, &aspect);
-  const SignalAspect found = FindSignalAspect(cells, c, aspect);
-  const int32_t best_shift = found.shift;
-  aspect += 10 * best_shift;
-  g.rapp -= best_shift;
-  *replaced = found.held < found.in_grid;
+  aspect += 10 * shift;
+  g.rapp -= shift;
   if (cell.timing != 0) {
     g.sx = kTimedType;
     g.dx = aspect - 3 * kTimedType;
@@ -580,12 +587,16 @@ TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t 
 
 namespace {
 
-// A signal or slowdown as recovered, with its object cell and whether the
-// usual text writes it before the stations (a station or a later signal
-// replaced some of it).
-template <typename Record>
-struct Recovered {
-  Record record;
+// A slowdown as recovered, or a signal's cell and the tens its marks
+// say move to its aspect, with whether the usual text writes it before the
+// stations (a station or a later signal replaced some of it).
+struct RecoveredSignal {
+  int64_t cell;
+  int32_t shift;
+  bool before_stations;
+};
+struct RecoveredSlowdown {
+  TrainRecords::Slowdown record;
   int64_t cell;
   bool before_stations;
 };
@@ -614,22 +625,39 @@ GridWriter StationWriter(const std::vector<TrackCell>& cells, const StationRecor
   for (int i = 1; i <= kMarks && !IsPlatformEnd(r.kind); ++i) {
     const double q = end_cell - i - 1;
     if (q > 1 && InGrid(cells, RoundToInt(q)))
-      w.marks.push_back({RoundToInt(q), static_cast<uint8_t>(kMarkBase + i)});
+      w.mark_cells.push_back(RoundToInt(q));
   }
+  std::vector<uint8_t> marks;
+  for (size_t i = 1; i <= w.mark_cells.size(); ++i) marks.push_back(static_cast<uint8_t>(kMarkBase + i));
+  w.mark_choices.push_back(marks);
   const double q = end_cell - 1;
   if (q > 1 && InGrid(cells, RoundToInt(q))) w.end_marker = RoundToInt(q);
   return w;
 }
 
 // A signal's countdown marks, every second cell before it (those before
-// cell 0 left out).
-GridWriter SignalWriter(const std::vector<TrackCell>& cells,
-                        const Recovered<TrainRecords::Signal>& g) {
+// cell 0 left out), for each aspect its marks can give: its own shift
+// first, then the others nearest value_d's units (FindSignalAspect's
+// range).
+GridWriter SignalWriter(const std::vector<TrackCell>& cells, const RecoveredSignal& g,
+                        std::vector<int32_t>* shifts) {
   constexpr int kMarks = 4;
+  constexpr int32_t kTensTried = 32;
   GridWriter w;
-  const int64_t aspect = SignalAspects(g.record.sx, g.record.dx);
-  for (int k = 1; k <= kMarks; ++k) {
-    if (g.cell - 2 * k >= 0) w.marks.push_back({g.cell - 2 * k, Low8(CountdownMarkOf(aspect, k))});
+  for (int k = 1; k <= kMarks && g.cell - 2 * k >= 0; ++k) w.mark_cells.push_back(g.cell - 2 * k);
+  shifts->push_back(g.shift);
+  for (int32_t t = 0; t <= kTensTried; ++t) {
+    for (const int32_t shift : {t, -t}) {
+      if (std::find(shifts->begin(), shifts->end(), shift) == shifts->end())
+        shifts->push_back(shift);
+    }
+  }
+  const int32_t units = SignalUnits(cells, g.cell);
+  for (const int32_t shift : *shifts) {
+    std::vector<uint8_t> marks;
+    for (int k = 1; k <= static_cast<int>(w.mark_cells.size()); ++k)
+      marks.push_back(Low8(CountdownMarkOf(int64_t{units} + 10 * shift, k)));
+    w.mark_choices.push_back(marks);
   }
   w.replaced_at = ReplacedAt(cells, g.cell);
   return w;
@@ -649,12 +677,12 @@ int32_t AfterStations(int32_t fixed_before, int32_t stations) {
 // a station or a later signal replaced before the stations, the rest after
 // them, each part in position order) wherever that gives them.
 void OrderWriters(const StationTable& table, const std::vector<TrackCell>& cells,
-                  const std::vector<Recovered<TrainRecords::Signal>>& signals,
-                  const std::vector<Recovered<TrainRecords::Slowdown>>& slowdowns,
-                  TrainRecords* train) {
+                  const std::vector<RecoveredSignal>& signals,
+                  const std::vector<RecoveredSlowdown>& slowdowns, TrainRecords* train) {
   enum class Is { kSignal, kSlowdown, kStation };
   std::vector<GridWriter> writers;
   std::vector<std::pair<Is, size_t>> what;
+  std::vector<std::vector<int32_t>> shifts(signals.size());  // by choice
   const auto add_slowdowns = [&](bool before) {
     for (size_t i = 0; i < slowdowns.size(); ++i) {
       if (slowdowns[i].before_stations != before) continue;
@@ -667,7 +695,7 @@ void OrderWriters(const StationTable& table, const std::vector<TrackCell>& cells
   const auto add_signals = [&](bool before) {
     for (size_t i = 0; i < signals.size(); ++i) {
       if (signals[i].before_stations != before) continue;
-      writers.push_back(SignalWriter(cells, signals[i]));
+      writers.push_back(SignalWriter(cells, signals[i], &shifts[i]));
       what.emplace_back(Is::kSignal, i);
     }
   };
@@ -685,13 +713,14 @@ void OrderWriters(const StationTable& table, const std::vector<TrackCell>& cells
   add_slowdowns(false);
   add_signals(false);
   int32_t fixed_before = 0;
-  for (const size_t w : FindWritingOrder(cells, writers)) {
+  const WritingOrder found = FindWritingOrder(cells, writers);
+  for (const size_t w : found.order) {
     const auto [is, i] = what[w];
     const int32_t after = AfterStations(fixed_before, stations);
     if (is == Is::kStation) {
       ++fixed_before;
     } else if (is == Is::kSignal) {
-      train->signals.push_back(signals[i].record);
+      train->signals.push_back(RecoverSignal(cells, signals[i].cell, shifts[i][found.choice[w]]));
       train->signals.back().after_stations = after;
     } else {
       train->slowdowns.push_back(slowdowns[i].record);
@@ -718,20 +747,19 @@ TrainRecords RecoverTrainRecords(const StationTable& stations,
   RecoverProfile(cells, &TrackCell::speed_code, SpeedOfCode, &train.speeds);
   RecoverStations(stations, cells, &train);
   std::vector<int64_t> starts;
-  std::vector<Recovered<TrainRecords::Signal>> signals;
+  std::vector<RecoveredSignal> signals;
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const uint8_t kind = cells[static_cast<size_t>(i)].kind;
     if (kind == kKindSlowdownStart || IsReplacedSlowdownStart(cells, i)) starts.push_back(i);
     // A signal a station's end marker replaced comes before that station.
     const bool overwritten = IsOverwrittenSignal(cells, i);
     if (kind == kKindSignal || overwritten) {
-      bool replaced = false;
-      const TrainRecords::Signal g = RecoverSignal(cells, i, &replaced);
-      signals.push_back({g, i, replaced || overwritten});
+      const SignalAspect found = FindSignalAspect(cells, i, SignalUnits(cells, i));
+      signals.push_back({i, found.shift, found.held < found.in_grid || overwritten});
     }
   }
   const std::vector<int64_t> ends = SlowdownEnds(cells, starts);
-  std::vector<Recovered<TrainRecords::Slowdown>> slowdowns;
+  std::vector<RecoveredSlowdown> slowdowns;
   for (size_t k = 0; k < starts.size(); ++k) {
     slowdowns.push_back({RecoverSlowdown(cells, starts[k], ends[k]), starts[k],
                          cells[static_cast<size_t>(starts[k])].kind == kKindStationEnd});

@@ -12,44 +12,59 @@ namespace {
 class OrderFinder {
  public:
   OrderFinder(const std::vector<TrackCell>& cells, const std::vector<GridWriter>& writers)
-      : cells_(cells), writers_(writers), needs_(writers.size(), 0), placed_(writers.size(), false) {
+      : cells_(cells),
+        writers_(writers),
+        waits_(writers.size(), 0),
+        unheld_(writers.size()),
+        fitting_(writers.size(), 0),
+        placed_(writers.size(), false) {
     for (size_t w = 0; w < writers.size(); ++w) {
       const GridWriter& writer = writers[w];
-      for (const GridWriter::Mark& m : writer.marks) {
-        writers_at_[m.cell].emplace_back(w, Holds(m));
-        needs_[w] += !Holds(m);
+      for (size_t i = 0; i < writer.mark_cells.size(); ++i) {
+        writers_at_[writer.mark_cells[i]].emplace_back(w, i);
       }
+      unheld_[w].assign(std::max<size_t>(writer.mark_choices.size(), 1), 0);
+      for (size_t o = 0; o < writer.mark_choices.size(); ++o) {
+        for (size_t i = 0; i < writer.mark_cells.size(); ++i) unheld_[w][o] += !Holds(w, o, i);
+      }
+      for (const int unheld : unheld_[w]) fitting_[w] += unheld == 0;
       if (writer.replaced_at >= 0) {
         waiting_at_[writer.replaced_at].push_back(w);
-        ++needs_[w];
+        ++waits_[w];
       }
       if (writer.fixed) {
         // Each fixed writer but the last waits for the next one.
-        if (!fixed_.empty()) ++needs_[fixed_.back()];
+        if (!fixed_.empty()) ++waits_[fixed_.back()];
         fixed_.push_back(w);
       } else {
         any_.push(w);
       }
     }
-    for (size_t w = 0; w < writers.size(); ++w) {
-      if (needs_[w] == 0) ready_.push(w);
-    }
+    for (size_t w = 0; w < writers.size(); ++w) PushIfReady(w);
   }
 
-  std::vector<size_t> Find() {
-    std::vector<size_t> order;
-    order.reserve(writers_.size());
-    while (order.size() < writers_.size()) {
+  WritingOrder Find() {
+    WritingOrder found;
+    found.choice.assign(writers_.size(), 0);
+    found.order.reserve(writers_.size());
+    while (found.order.size() < writers_.size()) {
       size_t w = 0;
-      Place(TakeReady(&w) ? w : Forced(), &order);
+      Place(TakeReady(&w) ? w : Forced(), &found);
     }
-    std::reverse(order.begin(), order.end());
-    return order;
+    std::reverse(found.order.begin(), found.order.end());
+    return found;
   }
 
  private:
-  bool Holds(const GridWriter::Mark& m) const {
-    return cells_[static_cast<size_t>(m.cell)].countdown == m.value;
+  // Whether the cell of writer w's i-th mark holds that mark in choice o.
+  bool Holds(size_t w, size_t o, size_t i) const {
+    const GridWriter& writer = writers_[w];
+    return cells_[static_cast<size_t>(writer.mark_cells[i])].countdown ==
+           writer.mark_choices[o][i];
+  }
+
+  void PushIfReady(size_t w) {
+    if (!placed_[w] && waits_[w] == 0 && fitting_[w] > 0) ready_.push(w);
   }
 
   bool TakeReady(size_t* w) {
@@ -72,24 +87,40 @@ class OrderFinder {
   }
 
   void Release(size_t w) {
-    if (!placed_[w] && --needs_[w] == 0) ready_.push(w);
+    --waits_[w];
+    PushIfReady(w);
   }
 
-  // Places `w` last of those not yet placed.
-  void Place(size_t w, std::vector<size_t>* order) {
+  // A later writer settled the cell of writer w's i-th mark.
+  void Settle(size_t w, size_t i) {
+    if (placed_[w]) return;
+    const size_t choices = writers_[w].mark_choices.size();
+    for (size_t o = 0; o < choices; ++o) {
+      if (!Holds(w, o, i) && --unheld_[w][o] == 0) ++fitting_[w];
+    }
+    PushIfReady(w);
+  }
+
+  // Places `w` last of those not yet placed, with the first of its choices
+  // that fits (the preferred one when none does).
+  void Place(size_t w, WritingOrder* found) {
     placed_[w] = true;
-    order->push_back(w);
+    found->order.push_back(w);
+    const std::vector<int>& unheld = unheld_[w];
+    found->choice[w] =
+        static_cast<size_t>(std::find(unheld.begin(), unheld.end(), 0) - unheld.begin()) %
+        unheld.size();
     const GridWriter& writer = writers_[w];
-    for (const GridWriter::Mark& m : writer.marks) {
-      if (!settled_marks_.insert(m.cell).second) continue;
-      for (const auto& [u, holds] : writers_at_[m.cell]) {
-        if (!holds) Release(u);
-      }
+    for (const int64_t cell : writer.mark_cells) {
+      if (!settled_marks_.insert(cell).second) continue;
+      for (const auto& [u, i] : writers_at_[cell]) Settle(u, i);
     }
     if (writer.end_marker >= 0 && settled_markers_.insert(writer.end_marker).second) {
       const auto waiting = waiting_at_.find(writer.end_marker);
       if (waiting != waiting_at_.end()) {
-        for (const size_t u : waiting->second) Release(u);
+        for (const size_t u : waiting->second) {
+          if (!placed_[u]) Release(u);
+        }
       }
     }
     if (writer.fixed) {
@@ -100,10 +131,16 @@ class OrderFinder {
 
   const std::vector<TrackCell>& cells_;
   const std::vector<GridWriter>& writers_;
-  std::vector<int> needs_;  // what each writer still waits for
+  // What each writer still waits for: a station over its object cell, the
+  // next fixed writer.
+  std::vector<int> waits_;
+  // For each writer and choice, the marks the cells do not hold in cells
+  // no later writer settled; how many choices have none.
+  std::vector<std::vector<int>> unheld_;
+  std::vector<int> fitting_;
   std::vector<bool> placed_;
-  // By mark cell: each writer of a mark there, and whether the cell holds it.
-  std::unordered_map<int64_t, std::vector<std::pair<size_t, bool>>> writers_at_;
+  // By mark cell: each writer of a mark there, and which of its marks.
+  std::unordered_map<int64_t, std::vector<std::pair<size_t, size_t>>> writers_at_;
   std::unordered_map<int64_t, std::vector<size_t>> waiting_at_;  // by replaced cell
   // Cells whose mark, and end marker, a writer placed later settled.
   std::unordered_set<int64_t> settled_marks_, settled_markers_;
@@ -115,8 +152,8 @@ class OrderFinder {
 
 }  // namespace
 
-std::vector<size_t> FindWritingOrder(const std::vector<TrackCell>& cells,
-                                     const std::vector<GridWriter>& writers) {
+WritingOrder FindWritingOrder(const std::vector<TrackCell>& cells,
+                              const std::vector<GridWriter>& writers) {
   return OrderFinder(cells, writers).Find();
 }
 
