@@ -33,7 +33,7 @@ void SplitTens(int32_t packed, int32_t* tens, int32_t* units) {
   *units = packed % 10;
 }
 
-// The units of value_d of the signal at cell c: its aspect (sx × 3 + dx)
+// The units of value_d of the signal at cell c: its aspect (sx x 3 + dx)
 // before any tens move from rapp to it.
 int32_t SignalUnits(const std::vector<TrackCell>& cells, int64_t c) {
   int32_t tens = 0, units = 0;
@@ -551,7 +551,7 @@ std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
 }
 
 // The signal at cell c, with `shift` tens moved from rapp to its aspect.
-// Its aspect (sx × 3 + dx) is the units of value_d, unless the countdown
+// Its aspect (sx x 3 + dx) is the units of value_d, unless the countdown
 // marks say another: then as many tens move from rapp to the aspect as it
 // takes (FindSignalAspect, or the order of the writers). A signal with a
 // timing is of type sx = 2; a timing from 1 to 100 is written 256 higher
