@@ -127,7 +127,8 @@ std::vector<RecordFormat> LineRecords() {
        .example = "sfondo due,    12000",
        .notes = "",
        .once = true,
-       .acts_where_reached = true},
+       .acts_where_reached = true,
+       .follows = "background 1"},
       {.name = "background 3",
        .file = kLn,
        .part = kHead,
@@ -139,7 +140,8 @@ std::vector<RecordFormat> LineRecords() {
        .example = "sfondo tre,    33000",
        .notes = "",
        .once = true,
-       .acts_where_reached = true},
+       .acts_where_reached = true,
+       .follows = "background 2"},
       {.name = "signal repetition",
        .file = kLn,
        .part = kHead,
@@ -218,10 +220,11 @@ std::vector<RecordFormat> LineRecords() {
                    .type = L,
                    .unit = "",
                    .range = "",
-                   .becomes = "mountain type (low 8 bits)",
+                   .becomes = "mountain type (low 8 bits); above 10: a tunnel of type - 10",
                    .store = StoreRule::kLow8,
                    .cell_part = CellPart::kMountain,
-                   .in_cell = [](const TrackCell& c) -> int64_t { return c.mountain; }}},
+                   .in_cell = [](const TrackCell& c) -> int64_t { return c.mountain; },
+                   .meant = ValueBounds{0, 20}}},
        .example = "montagna,   1150,  1450,  12",
        .notes = "Only the start is tested against the grid's end.",
        .object = ObjectKind::kMountainRange,
@@ -535,6 +538,8 @@ void WriteRecord(const RecordFormat& r, std::ostringstream& out) {
   if (*r.notes != '\0') out << r.notes << "\n\n";
   if (r.acts_where_reached)
     out << "Beyond the route's end it is stored but takes no effect (warned: `no-effect`).\n\n";
+  if (r.follows != nullptr)
+    out << "It must not start before " << r.follows << " (warned: `out-of-order`).\n\n";
   if (*DecompileChoice(r.name) != '\0')
     out << "Decompiled as: " << DecompileChoice(r.name) << "\n\n";
 }

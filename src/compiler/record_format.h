@@ -117,6 +117,10 @@ struct RecordFormat {
   // but takes no effect (no-effect). False for scenery seen from afar
   // (mountains, signs, curves) and for a value with no place on the route.
   bool acts_where_reached = false;
+  // The record whose metre this one's first field must not lie before, as
+  // the backgrounds follow one another along the route (told out-of-order);
+  // null when none.
+  const char* follows = nullptr;
 };
 
 // Every record of both files, in the order the readers test them.

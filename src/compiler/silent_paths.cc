@@ -235,6 +235,10 @@ std::vector<SilentPath> MakeList() {
        "braked mass of 1300 %, 0 cars, sand 300, a slowdown at 0 km/h) is stored as written; "
        "the record tables above give each such field's range",
        kRange, "", true},
+      {"background-order", "scenery background", "written_records.cc CheckFollows",
+       "a background starting before the one before it (sfondo tre before sfondo due) is stored "
+       "as written, out of the order in which the train meets them",
+       kOrder, "", true},
       {"stretch-empty", "signal repetition", "written_records.cc CheckMeant",
        "a last metre before the first (other than 0, which says there is none) is stored as "
        "written: the stretch holds no metre",

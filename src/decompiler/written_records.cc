@@ -102,7 +102,7 @@ class Checker {
       // A mountain range joins the ones before it: every range is placed
       // again in order, told or not.
       if (Named(w, "mountain")) {
-        if (!CheckMountain(w) && !Told(w)) CheckPositions(w);
+        if (!CheckMountain(w) && !Told(w) && !CheckMeant(w)) CheckPositions(w);
         continue;
       }
       if (Told(w)) continue;
@@ -156,9 +156,10 @@ class Checker {
     return false;
   }
 
-  // The record table's ranges, stated with each field: a value outside the
-  // values meant, or a stretch's last metre before its first, is stored as
-  // written but says nothing sensible to the simulator. True when told.
+  // The record table's rules: a value outside the values its field means, a
+  // stretch's last metre before its first, or a record starting before the
+  // one it follows is stored as written but says something else to the
+  // simulator than meant. True when told.
   bool CheckMeant(const Written& w) {
     const RecordFormat& record = *w.record->format;
     for (size_t i = 0; i < record.fields.size(); ++i) {
@@ -182,7 +183,22 @@ class Checker {
                std::to_string(w.values[first]) + unit + ": the stretch is empty");
       return true;
     }
-    return false;
+    return CheckFollows(w);
+  }
+
+  // A record that follows another along the route (a background after the
+  // one before it) must not start before it, as the files hold that one.
+  // True when told.
+  bool CheckFollows(const Written& w) {
+    const RecordFormat& record = *w.record->format;
+    if (record.follows == nullptr) return false;
+    const std::vector<std::vector<int64_t>> held = HeaderHeld(record.follows);
+    if (held.empty() || held.front().empty() || w.values[0] >= held.front().front()) return false;
+    Warn(WarningClass::kOutOfOrder, w.Place(w.Span(0)),
+         "this " + std::string(record.name) + " starts at " + std::to_string(w.values[0]) +
+             " m, before " + record.follows + " at " + std::to_string(held.front().front()) +
+             " m: they follow one another along the route, so the files hold them out of order");
+    return true;
   }
 
   // A record that acts where the train reaches its first field's metre (a
