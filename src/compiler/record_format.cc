@@ -261,7 +261,8 @@ std::vector<RecordFormat> LineRecords() {
        .example = "cartello_indicatore,  1100,   (GALLERIA   )(DELL'ANGELO)",
        .notes = "Its cell must be free (error 6). The text ends at a comma unless it is in double "
                 "quotes.",
-       .object = ObjectKind::kSign},
+       .object = ObjectKind::kSign,
+       .acts_where_reached = true},
   };
 }
 

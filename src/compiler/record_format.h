@@ -113,9 +113,10 @@ struct RecordFormat {
   // mountain record or a station places in cells).
   const char* object_name = nullptr;
   // The record acts where the train reaches its first field's metre (a
-  // signal, a speed, a background): beyond the route's end it is stored,
-  // but takes no effect (no-effect). False for scenery seen from afar
-  // (mountains, signs, curves) and for a value with no place on the route.
+  // signal, a speed, a sign read in passing, a background): beyond the
+  // route's end it is stored, but takes no effect (no-effect). False for the
+  // scenery and track seen ahead (mountains, curves) and for a value with no
+  // place on the route.
   bool acts_where_reached = false;
   // The record whose metre this one's first field must not lie before, as
   // the backgrounds follow one another along the route (told out-of-order);

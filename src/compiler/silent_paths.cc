@@ -226,9 +226,10 @@ std::vector<SilentPath> MakeList() {
        kStored, "", true},
       {"start-beyond-route", "any record the train meets where it passes",
        "written_records.cc CheckBeyondRoute",
-       "a signal, slowdown, station, board, abbattimento, profile value, background or the "
-       "repetition's stretch whose first metre lies beyond the route's end is stored as "
-       "written, but the train never gets there (scenery, seen from afar, is not told)",
+       "a signal, slowdown, station, board, sign, abbattimento, profile value, background or "
+       "the repetition's stretch whose first metre lies beyond the route's end is stored as "
+       "written, but the train never gets there (mountains and curves, the scenery and track "
+       "seen ahead, are not told)",
        kNoEffect, "", true},
       {"value-out-of-range", "any field whose range says warned", "written_records.cc CheckMeant",
        "a value the field's type holds but that is no sensible one (a clock at 75 minutes, a "
