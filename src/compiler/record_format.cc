@@ -31,14 +31,15 @@ F Position(const char* becomes, CellRule cell) {
       .name = "position", .type = L, .unit = "m", .range = "", .becomes = becomes, .cell = cell};
 }
 
-// A clock field: a time of day, from 0 to `last`.
-F ClockField(const char* name, const char* unit, const char* becomes, int64_t last) {
+// A number whose sensible values are `lo` to `hi` (the type takes more).
+F Bounded(const char* name, FieldType type, const char* unit, const char* becomes, int64_t lo,
+          int64_t hi) {
   return F{.name = name,
-           .type = I,
+           .type = type,
            .unit = unit,
            .range = "",
            .becomes = becomes,
-           .meant = ValueBounds{0, last}};
+           .meant = ValueBounds{lo, hi}};
 }
 
 using S = StationRecord;
@@ -275,12 +276,7 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "percentuale massa frenata",
        .summary = "The train's braked-mass percentage.",
-       .fields = {{.name = "percentage",
-                   .type = L,
-                   .unit = "%",
-                   .range = "",
-                   .becomes = "station slot 84 start",
-                   .meant = ValueBounds{1, 300}}},
+       .fields = {Bounded("percentage", L, "%", "station slot 84 start", 1, 300)},
        .example = "percentuale massa frenata,    130",
        .notes = "",
        .once = true},
@@ -291,12 +287,7 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "numero vetture",
        .summary = "The number of cars.",
-       .fields = {{.name = "count",
-                   .type = L,
-                   .unit = "",
-                   .range = "",
-                   .becomes = "station slot 84 position",
-                   .meant = ValueBounds{1, 50}}},
+       .fields = {Bounded("count", L, "", "station slot 84 position", 1, 50)},
        .example = "numero vetture,    10",
        .notes = "",
        .once = true},
@@ -341,9 +332,9 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "orologio",
        .summary = "The clock at the start.",
-       .fields = {ClockField("hours", "h", "station slot 86 word_3", 23),
-                  ClockField("minutes", "min", "station slot 86 word_4", 59),
-                  ClockField("seconds", "s", "station slot 86 word_5", 59)},
+       .fields = {Bounded("hours", I, "h", "station slot 86 word_3", 0, 23),
+                  Bounded("minutes", I, "min", "station slot 86 word_4", 0, 59),
+                  Bounded("seconds", I, "s", "station slot 86 word_5", 0, 59)},
        .example = "orologio,    8               0             0",
        .notes = "The numbers may be separated by blanks alone.",
        .once = true},
@@ -354,12 +345,7 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "sabbia",
        .summary = "The sand on board.",
-       .fields = {{.name = "quantity",
-                   .type = I,
-                   .unit = "",
-                   .range = "",
-                   .becomes = "station slot 86 word_1",
-                   .meant = ValueBounds{0, 100}}},
+       .fields = {Bounded("quantity", I, "", "station slot 86 word_1", 0, 100)},
        .example = "sabbia,    100",
        .notes = "",
        .once = true},
@@ -470,12 +456,7 @@ std::vector<RecordFormat> TrainRecords() {
                   InSlot("word_4", I, "word_4", [](const S& s) -> int64_t { return s.word_4; }),
                   InSlot("word_5", I, "word_5", [](const S& s) -> int64_t { return s.word_5; }),
                   InSlot("byte_3", B, "byte_3", [](const S& s) -> int64_t { return s.byte_3; }),
-                  {.name = "hours",
-                   .type = L,
-                   .unit = "h",
-                   .range = "",
-                   .becomes = "time_s (departure time in seconds)",
-                   .meant = ValueBounds{0, 23}},
+                  Bounded("hours", L, "h", "time_s (departure time in seconds)", 0, 23),
                   {"minutes", L, "min", "", "time_s"},
                   {"seconds", L, "s", "", "time_s"},
                   {"name", T, "", "", "name"}},
