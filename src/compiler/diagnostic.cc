@@ -11,6 +11,7 @@ constexpr const char* kNames[kWarningClassCount] = {
     "unknown-keyword", "short-line", "extra-fields", "ambiguous-keyword", "fraction",
     "stored-value",    "off-grid",   "overwrite",    "last-field",        "header-repeat",
     "out-of-order",    "no-effect",  "keyword-text", "open-quote",        "encoding",
+    "out-of-range",
 };
 
 }  // namespace

@@ -56,8 +56,10 @@ enum class WarningClass : uint8_t {
   kKeywordText,       // "keyword-text": words beside a keyword that change how it is read
   kOpenQuote,         // "open-quote": a quote not closed on its line
   kEncoding,          // "encoding": UTF-8 bytes in a file read as Windows-1252
+  kOutOfRange,        // "out-of-range": a value stored as written that the simulator reads
+                      // as no sensible one (a clock at 75 minutes)
 };
-inline constexpr int kWarningClassCount = 15;
+inline constexpr int kWarningClassCount = 16;
 
 const char* WarningClassName(WarningClass c);
 std::optional<WarningClass> WarningClassFromName(std::string_view name);

@@ -31,6 +31,17 @@ F Position(const char* becomes, CellRule cell) {
       .name = "position", .type = L, .unit = "m", .range = "", .becomes = becomes, .cell = cell};
 }
 
+// A number whose sensible values are `lo` to `hi` (the type takes more).
+F Bounded(const char* name, FieldType type, const char* unit, const char* becomes, int64_t lo,
+          int64_t hi) {
+  return F{.name = name,
+           .type = type,
+           .unit = unit,
+           .range = "",
+           .becomes = becomes,
+           .meant = ValueBounds{lo, hi}};
+}
+
 using S = StationRecord;
 
 // A number a station's slot holds as it is read.
@@ -104,7 +115,8 @@ std::vector<RecordFormat> LineRecords() {
        .fields = {{"position", L, "m", "", "station slot 85 start"}},
        .example = "sfondo uno,    1",
        .notes = "",
-       .once = true},
+       .once = true,
+       .acts_where_reached = true},
       {.name = "background 2",
        .file = kLn,
        .part = kHead,
@@ -115,7 +127,9 @@ std::vector<RecordFormat> LineRecords() {
        .fields = {{"position", L, "m", "", "station slot 85 position"}},
        .example = "sfondo due,    12000",
        .notes = "",
-       .once = true},
+       .once = true,
+       .acts_where_reached = true,
+       .follows = "background 1"},
       {.name = "background 3",
        .file = kLn,
        .part = kHead,
@@ -126,7 +140,9 @@ std::vector<RecordFormat> LineRecords() {
        .fields = {{"position", L, "m", "", "station slot 85 end"}},
        .example = "sfondo tre,    33000",
        .notes = "",
-       .once = true},
+       .once = true,
+       .acts_where_reached = true,
+       .follows = "background 2"},
       {.name = "signal repetition",
        .file = kLn,
        .part = kHead,
@@ -136,13 +152,19 @@ std::vector<RecordFormat> LineRecords() {
        .summary = "The stretch with signal repetition and its number of codes (a 4 or a 9 in the "
                   "keyword).",
        .fields = {{"first", L, "m", "multiple of 50 (error 3)", "station slot 86 start"},
-                  {"last", L, "m", "multiple of 50 (error 4)", "station slot 86 end"}},
+                  {.name = "last",
+                   .type = L,
+                   .unit = "m",
+                   .range = "multiple of 50 (error 4)",
+                   .becomes = "station slot 86 end",
+                   .stretch_first = 0}},
        .example = "ripetizione segnali 4 codici,    800,    29000",
        .notes = "The keyword must contain 4 or 9 (error 5): slot 86 position holds it, or 0 when "
                 "last is 0.",
        .once = true,
        .suggestion = "ripetizione segnali",
-       .keyword_reads = "49"},
+       .keyword_reads = "49",
+       .acts_where_reached = true},
       {.name = "gradient",
        .file = kLn,
        .part = kBody,
@@ -158,7 +180,8 @@ std::vector<RecordFormat> LineRecords() {
                    .becomes = "gradient code of each cell (value + 100, low 8 bits)",
                    .store = StoreRule::kGradient}},
        .example = "pendenza,    1000,    5",
-       .notes = "Before the first gradient record the gradient is 0."},
+       .notes = "Before the first gradient record the gradient is 0.",
+       .acts_where_reached = true},
       {.name = "curve",
        .file = kLn,
        .part = kBody,
@@ -198,10 +221,11 @@ std::vector<RecordFormat> LineRecords() {
                    .type = L,
                    .unit = "",
                    .range = "",
-                   .becomes = "mountain type (low 8 bits)",
+                   .becomes = "mountain type (low 8 bits); above 10: a tunnel of type - 10",
                    .store = StoreRule::kLow8,
                    .cell_part = CellPart::kMountain,
-                   .in_cell = [](const TrackCell& c) -> int64_t { return c.mountain; }}},
+                   .in_cell = [](const TrackCell& c) -> int64_t { return c.mountain; },
+                   .meant = ValueBounds{0, 20}}},
        .example = "montagna,   1150,  1450,  12",
        .notes = "Only the start is tested against the grid's end.",
        .object = ObjectKind::kMountainRange,
@@ -224,7 +248,8 @@ std::vector<RecordFormat> LineRecords() {
                   {"strisced", I, "", "", "right board's stripes"}},
        .example = "indicatori_vmax,  900,  120,  130,  140,  0,  115,  125,  130,  0",
        .notes = "Its cell must be free (error 21).",
-       .object = ObjectKind::kSpeedBoard},
+       .object = ObjectKind::kSpeedBoard,
+       .acts_where_reached = true},
       {.name = "sign",
        .file = kLn,
        .part = kBody,
@@ -237,7 +262,8 @@ std::vector<RecordFormat> LineRecords() {
        .example = "cartello_indicatore,  1100,   (GALLERIA   )(DELL'ANGELO)",
        .notes = "Its cell must be free (error 6). The text ends at a comma unless it is in double "
                 "quotes.",
-       .object = ObjectKind::kSign},
+       .object = ObjectKind::kSign,
+       .acts_where_reached = true},
   };
 }
 
@@ -250,7 +276,7 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "percentuale massa frenata",
        .summary = "The train's braked-mass percentage.",
-       .fields = {{"percentage", L, "%", "", "station slot 84 start"}},
+       .fields = {Bounded("percentage", L, "%", "station slot 84 start", 1, 300)},
        .example = "percentuale massa frenata,    130",
        .notes = "",
        .once = true},
@@ -261,7 +287,7 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "numero vetture",
        .summary = "The number of cars.",
-       .fields = {{"count", L, "", "", "station slot 84 position"}},
+       .fields = {Bounded("count", L, "", "station slot 84 position", 1, 50)},
        .example = "numero vetture,    10",
        .notes = "",
        .once = true},
@@ -280,7 +306,8 @@ std::vector<RecordFormat> TrainRecords() {
                    .becomes = "speed code of each cell (km/h / 5, rounded)",
                    .store = StoreRule::kSpeedCode}},
        .example = "velocita,     900,   130",
-       .notes = "The profile is stored in steps of 5 km/h."},
+       .notes = "The profile is stored in steps of 5 km/h.",
+       .acts_where_reached = true},
       {.name = "adhesion",
        .file = kTr,
        .part = kBody,
@@ -296,7 +323,8 @@ std::vector<RecordFormat> TrainRecords() {
                    .becomes = "adhesion of each cell (low 8 bits)",
                    .store = StoreRule::kLow8}},
        .example = "aderenza,   0,    100",
-       .notes = ""},
+       .notes = "",
+       .acts_where_reached = true},
       {.name = "clock",
        .file = kTr,
        .part = kBody,
@@ -304,9 +332,9 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "orologio",
        .summary = "The clock at the start.",
-       .fields = {{"hours", I, "h", "", "station slot 86 word_3"},
-                  {"minutes", I, "min", "", "station slot 86 word_4"},
-                  {"seconds", I, "s", "", "station slot 86 word_5"}},
+       .fields = {Bounded("hours", I, "h", "station slot 86 word_3", 0, 23),
+                  Bounded("minutes", I, "min", "station slot 86 word_4", 0, 59),
+                  Bounded("seconds", I, "s", "station slot 86 word_5", 0, 59)},
        .example = "orologio,    8               0             0",
        .notes = "The numbers may be separated by blanks alone.",
        .once = true},
@@ -317,7 +345,7 @@ std::vector<RecordFormat> TrainRecords() {
        .ignore_case = true,
        .keyword = "sabbia",
        .summary = "The sand on board.",
-       .fields = {{"quantity", I, "", "", "station slot 86 word_1"}},
+       .fields = {Bounded("quantity", I, "", "station slot 86 word_1", 0, 100)},
        .example = "sabbia,    100",
        .notes = "",
        .once = true},
@@ -346,7 +374,8 @@ std::vector<RecordFormat> TrainRecords() {
                    .in_cell = [](const TrackCell& c) -> int64_t { return c.timing; }}},
        .example = "segnale,    1450,   2, 4, 0,  0, 0,    1,  3,0,0, 0",
        .notes = "Its cell must be free (error 16).",
-       .object = ObjectKind::kSignal},
+       .object = ObjectKind::kSignal,
+       .acts_where_reached = true},
       {.name = "slowdown",
        .file = kTr,
        .part = kBody,
@@ -361,7 +390,12 @@ std::vector<RecordFormat> TrainRecords() {
                    .range = "",
                    .becomes = "grid cell of kind 3; warning (kind 4) 1200 m before",
                    .cell = kObjectCell},
-                  {"speed", L, "km/h", "-32768 to 32767", "value_a of its cells"},
+                  {.name = "speed",
+                   .type = L,
+                   .unit = "km/h",
+                   .range = "-32768 to 32767",
+                   .becomes = "value_a of its cells",
+                   .meant = ValueBounds{5, 300}},
                   {"length", L, "m", "", "end cell (kind 2) at start + length"},
                   {"f_tt", L, "", "-32768 to 32767", "value_c of the start and end cells"},
                   {"f_ta", L, "", "", "approach boards when not 0"},
@@ -373,7 +407,8 @@ std::vector<RecordFormat> TrainRecords() {
                    .store = StoreRule::kLow16}},
        .example = "rallentamento,   16100,   100,  250, 1,  1,  10",
        .notes = "Its cells must be free (errors 17 to 20).",
-       .object = ObjectKind::kSlowdown},
+       .object = ObjectKind::kSlowdown,
+       .acts_where_reached = true},
       {.name = "abbattimento",
        .file = kTr,
        .part = kBody,
@@ -390,7 +425,8 @@ std::vector<RecordFormat> TrainRecords() {
                    .store = StoreRule::kLow16}},
        .example = "abbattimento,   5000,   0",
        .notes = "The cell must be free (error 7).",
-       .object = ObjectKind::kAbbattimento},
+       .object = ObjectKind::kAbbattimento,
+       .acts_where_reached = true},
       {.name = "station",
        .file = kTr,
        .part = kBody,
@@ -420,7 +456,7 @@ std::vector<RecordFormat> TrainRecords() {
                   InSlot("word_4", I, "word_4", [](const S& s) -> int64_t { return s.word_4; }),
                   InSlot("word_5", I, "word_5", [](const S& s) -> int64_t { return s.word_5; }),
                   InSlot("byte_3", B, "byte_3", [](const S& s) -> int64_t { return s.byte_3; }),
-                  {"hours", L, "h", "", "time_s (departure time in seconds)"},
+                  Bounded("hours", L, "h", "time_s (departure time in seconds)", 0, 23),
                   {"minutes", L, "min", "", "time_s"},
                   {"seconds", L, "s", "", "time_s"},
                   {"name", T, "", "", "name"}},
@@ -428,7 +464,8 @@ std::vector<RecordFormat> TrainRecords() {
        .notes = "Stations must be at least 350 m apart (error 22) and end after the first 100 m "
                 "(error 24).",
        .object = ObjectKind::kStation,
-       .object_name = "station end marker"},
+       .object_name = "station end marker",
+       .acts_where_reached = true},
   };
 }
 
@@ -458,6 +495,18 @@ const char* CellRuleText(CellRule rule) {
   return "";
 }
 
+// The Range column: what the reader takes, then what is warned.
+std::string RangeText(const RecordFormat& r, const FieldFormat& f) {
+  std::string text = f.range;
+  auto add = [&text](const std::string& more) { text += (text.empty() ? "" : "; ") + more; };
+  if (f.meant) add("warned outside " + BoundsText(*f.meant) + " (`out-of-range`)");
+  if (f.stretch_first >= 0) {
+    add(std::string("warned before ") + r.fields[static_cast<size_t>(f.stretch_first)].name +
+        " (`no-effect`); 0: none");
+  }
+  return text;
+}
+
 void WriteRecord(const RecordFormat& r, std::ostringstream& out) {
   out << "### " << r.name << "\n\n" << r.summary << "\n\n";
   out << "Keyword: " << KeywordTestText(r) << ", for example `" << r.keyword << "`.\n\n";
@@ -465,10 +514,14 @@ void WriteRecord(const RecordFormat& r, std::ostringstream& out) {
   int n = 1;
   for (const FieldFormat& f : r.fields) {
     out << "| " << n++ << " | " << f.name << " | " << FieldTypeName(f.type) << " | " << f.unit
-        << " | " << f.range << " | " << f.becomes << CellRuleText(f.cell) << " |\n";
+        << " | " << RangeText(r, f) << " | " << f.becomes << CellRuleText(f.cell) << " |\n";
   }
   out << "\nExample:\n\n    " << r.example << "\n\n";
   if (*r.notes != '\0') out << r.notes << "\n\n";
+  if (r.acts_where_reached)
+    out << "Beyond the route's end it is stored but takes no effect (warned: `no-effect`).\n\n";
+  if (r.follows != nullptr)
+    out << "It must not start before " << r.follows << " (warned: `out-of-order`).\n\n";
   if (*DecompileChoice(r.name) != '\0')
     out << "Decompiled as: " << DecompileChoice(r.name) << "\n\n";
 }
@@ -631,6 +684,10 @@ std::optional<StoredValue> StoreFieldValue(const FieldFormat& field, std::string
       break;
   }
   return s;
+}
+
+std::string BoundsText(const ValueBounds& bounds) {
+  return std::to_string(bounds.lo) + " to " + std::to_string(bounds.hi);
 }
 
 std::string DescribeFieldValue(const FieldFormat& field, const std::string& written) {

@@ -46,6 +46,15 @@ enum class StoreRule {
   kGradient,   // low 8 bits of value + 100
 };
 
+// The values a field's reader sees as the author most likely means them: a
+// value outside, though its type holds it, is stored as written and told
+// (out-of-range), as the simulator reads no sensible value from it (a clock
+// at 75 minutes, a braked mass of 1300 %).
+struct ValueBounds {
+  int64_t lo;
+  int64_t hi;
+};
+
 struct FieldFormat {
   const char* name;
   FieldType type;
@@ -67,6 +76,13 @@ struct FieldFormat {
   // from it (null for any other field).
   CellPart cell_part = CellPart::kObject;
   int64_t (*in_cell)(const TrackCell&) = nullptr;
+  // The values meant, where the type takes more (nullopt: every value the
+  // type takes is meant).
+  std::optional<ValueBounds> meant = std::nullopt;
+  // A stretch's last metre: the index of the field holding its first (-1
+  // for any other field). A last before the first leaves the stretch empty
+  // (no-effect); a last of 0 says there is no stretch.
+  int stretch_first = -1;
 };
 
 struct RecordFormat {
@@ -96,6 +112,16 @@ struct RecordFormat {
   // The object's name for people when it is not the record's `name` (what a
   // mountain record or a station places in cells).
   const char* object_name = nullptr;
+  // The record acts where the train reaches its first field's metre (a
+  // signal, a speed, a sign read in passing, a background): beyond the
+  // route's end it is stored, but takes no effect (no-effect). False for the
+  // scenery and track seen ahead (mountains, curves) and for a value with no
+  // place on the route.
+  bool acts_where_reached = false;
+  // The record whose metre this one's first field must not lie before, as
+  // the backgrounds follow one another along the route (told out-of-order);
+  // null when none.
+  const char* follows = nullptr;
 };
 
 // Every record of both files, in the order the readers test them.
@@ -137,6 +163,9 @@ struct StoredValue {
   bool changed = false;  // the stored value says other than the value read
 };
 std::optional<StoredValue> StoreFieldValue(const FieldFormat& field, std::string_view written);
+
+// "0 to 59": the values meant.
+std::string BoundsText(const ValueBounds& bounds);
 
 // A field's value for people, as written and as stored:
 // "132 km/h -> stored as 130 km/h (code 26)", "1450 m, grid cell 30",

@@ -20,6 +20,7 @@ constexpr WarningClass kNoEffect = WarningClass::kNoEffect;
 constexpr WarningClass kKeywordText = WarningClass::kKeywordText;
 constexpr WarningClass kOpenQuote = WarningClass::kOpenQuote;
 constexpr WarningClass kEncoding = WarningClass::kEncoding;
+constexpr WarningClass kRange = WarningClass::kOutOfRange;
 constexpr std::nullopt_t kRule = std::nullopt;
 
 std::vector<SilentPath> MakeList() {
@@ -223,10 +224,25 @@ std::vector<SilentPath> MakeList() {
        "the plan's first two points are fixed, straight on: a curve written from 0 m turns "
        "from metre 2, one metre less than written",
        kStored, "", true},
-      {"start-beyond-route", "scenery background, signal repetition",
+      {"start-beyond-route", "any record the train meets where it passes",
        "written_records.cc CheckBeyondRoute",
-       "a background or the repetition's stretch starting beyond the route's end is stored as "
-       "written, but the train never gets there",
+       "a signal, slowdown, station, board, sign, abbattimento, profile value, background or "
+       "the repetition's stretch whose first metre lies beyond the route's end is stored as "
+       "written, but the train never gets there (mountains and curves, the scenery and track "
+       "seen ahead, are not told)",
+       kNoEffect, "", true},
+      {"value-out-of-range", "any field whose range says warned", "written_records.cc CheckMeant",
+       "a value the field's type holds but that is no sensible one (a clock at 75 minutes, a "
+       "braked mass of 1300 %, 0 cars, sand 300, a slowdown at 0 km/h) is stored as written; "
+       "the record tables above give each such field's range",
+       kRange, "", true},
+      {"background-order", "scenery background", "written_records.cc CheckFollows",
+       "a background starting before the one before it (sfondo tre before sfondo due) is stored "
+       "as written, out of the order in which the train meets them",
+       kOrder, "", true},
+      {"stretch-empty", "signal repetition", "written_records.cc CheckMeant",
+       "a last metre before the first (other than 0, which says there is none) is stored as "
+       "written: the stretch holds no metre",
        kNoEffect, "", true},
       {"free-marker-cell", "any object", "track_grid.h is_free",
        "an object placed on a tunnel marker (kind 11) replaces it", kRule,

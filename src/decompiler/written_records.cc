@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,12 +102,14 @@ class Checker {
       // A mountain range joins the ones before it: every range is placed
       // again in order, told or not.
       if (Named(w, "mountain")) {
-        if (!CheckMountain(w) && !Told(w)) CheckPositions(w);
+        if (!CheckMountain(w) && !Told(w) && !CheckMeant(w)) CheckPositions(w);
         continue;
       }
       if (Told(w)) continue;
+      if (CheckMeant(w)) continue;
       if (CheckBeyondRoute(w)) continue;
       if (CheckPositions(w)) continue;
+      if (CheckHeader(w)) continue;
       if (Named(w, "signal")) CheckSignal(w);
       if (Named(w, "slowdown")) CheckSlowdown(w);
       if (Named(w, "maximum-speed board")) CheckBoard(w);
@@ -115,6 +119,7 @@ class Checker {
       if (Named(w, "gradient")) CheckProfile(w, &TrackCell::gradient_code);
       if (Named(w, "adhesion")) CheckProfile(w, &TrackCell::adhesion);
       if (Named(w, "curve")) CheckCurve(w);
+      if (Named(w, "abbattimento")) CheckAbbattimento(w);
     }
   }
 
@@ -151,23 +156,132 @@ class Checker {
     return false;
   }
 
-  // A header record that starts something at a metre of the route (a
-  // scenery background, the signal repetition's stretch) is stored as
-  // written, but beyond the route's end the train never gets there: the
-  // value takes no effect. True when told.
-  bool CheckBeyondRoute(const Written& w) {
-    static const std::pair<const char*, size_t> kStarts[] = {
-        {"background 1", 0}, {"background 2", 0}, {"background 3", 0}, {"signal repetition", 0}};
-    const int64_t length = c_.stations.slots[kSlotTrainRoute].end;
-    for (const auto& [name, field] : kStarts) {
-      if (!Named(w, name) || w.values[field] <= length) continue;
-      Warn(WarningClass::kNoEffect, w.Place(w.Span(field)),
-           "this " + std::string(name) + " starts at " + std::to_string(w.values[field]) +
-               " m, beyond the route's end at " + std::to_string(length) +
-               " m: the files hold it, but the train never gets there");
+  // The record table's rules: a value outside the values its field means, a
+  // stretch's last metre before its first, or a record starting before the
+  // one it follows is stored as written but says something else to the
+  // simulator than meant. True when told.
+  bool CheckMeant(const Written& w) {
+    const RecordFormat& record = *w.record->format;
+    for (size_t i = 0; i < record.fields.size(); ++i) {
+      const FieldFormat& f = record.fields[i];
+      const int64_t v = w.values[i];
+      const std::string unit = *f.unit != '\0' ? std::string(" ") + f.unit : "";
+      if (f.meant && (v < f.meant->lo || v > f.meant->hi)) {
+        Warn(WarningClass::kOutOfRange, w.Place(w.Span(i)),
+             "this " + std::string(record.name) + "'s " + f.name + " is " + std::to_string(v) +
+                 unit + ", outside " + BoundsText(*f.meant) + unit +
+                 ": the files hold it as written, but the simulator reads no sensible " +
+                 f.name + " from it");
+        return true;
+      }
+      if (f.stretch_first < 0 || v == 0) continue;
+      const size_t first = static_cast<size_t>(f.stretch_first);
+      if (v >= w.values[first]) continue;
+      Warn(WarningClass::kNoEffect, w.Place(w.Span(i)),
+           "this " + std::string(record.name) + "'s " + f.name + " " + std::to_string(v) + unit +
+               " lies before its " + record.fields[first].name + " " +
+               std::to_string(w.values[first]) + unit + ": the stretch is empty");
       return true;
     }
-    return false;
+    return CheckFollows(w);
+  }
+
+  // A record that follows another along the route (a background after the
+  // one before it) must not start before it, as the files hold that one.
+  // True when told.
+  bool CheckFollows(const Written& w) {
+    const RecordFormat& record = *w.record->format;
+    if (record.follows == nullptr) return false;
+    const std::vector<std::vector<int64_t>> held = HeaderHeld(record.follows);
+    if (held.empty() || held.front().empty() || w.values[0] >= held.front().front()) return false;
+    Warn(WarningClass::kOutOfOrder, w.Place(w.Span(0)),
+         "this " + std::string(record.name) + " starts at " + std::to_string(w.values[0]) +
+             " m, before " + record.follows + " at " + std::to_string(held.front().front()) +
+             " m: they follow one another along the route, so the files hold them out of order");
+    return true;
+  }
+
+  // A record that acts where the train reaches its first field's metre (a
+  // signal, a scenery background) is stored as written, but beyond the
+  // route's end the train never gets there: it takes no effect. True when
+  // told.
+  bool CheckBeyondRoute(const Written& w) {
+    const RecordFormat& record = *w.record->format;
+    const int64_t length = c_.stations.slots[kSlotTrainRoute].end;
+    if (!record.acts_where_reached || w.values[0] <= length) return false;
+    Warn(WarningClass::kNoEffect, w.Place(w.Span(0)),
+         "this " + std::string(record.name) + "'s " + record.fields[0].name + " " +
+             std::to_string(w.values[0]) + " m lies beyond the route's end at " +
+             std::to_string(length) + " m: the files hold it, but the train never gets there");
+    return true;
+  }
+
+  // A header record's values as the decompiler reads them back from the
+  // station table must be those written. The kilometre references are
+  // ordered by the compiler (a rule: "km-order"), so a reference is held
+  // when any of the three read back is the one written. True when told.
+  bool CheckHeader(const Written& w) {
+    const RecordFormat& record = *w.record->format;
+    if (!record.once) return false;
+    const std::vector<std::vector<int64_t>> held = HeaderHeld(record.name);
+    if (held.empty()) return false;
+    for (const std::vector<int64_t>& values : held) {
+      if (values == w.values) return false;
+    }
+    const std::vector<int64_t>& near = held.front();
+    size_t i = 0;
+    while (i + 1 < near.size() && near[i] == w.values[i]) ++i;
+    Warn(WarningClass::kStoredValue, w.Place(held.size() == 1 ? w.Span(i) : w.KeywordSpan()),
+         "the files hold " + (held.size() == 1 ? FieldList(record.fields, near)
+                                               : std::string("no such reference")) +
+             " for this " + record.name + " (written " + FieldList(record.fields, w.values) +
+             ")");
+    return true;
+  }
+
+  // What the station table holds for a header record, as the decompiler
+  // reads it back: one set of values, or the three kilometre references.
+  std::vector<std::vector<int64_t>> HeaderHeld(std::string_view name) const {
+    auto one = [](std::initializer_list<int64_t> v) {
+      return std::vector<std::vector<int64_t>>{std::vector<int64_t>(v)};
+    };
+    if (name.rfind("kilometre reference", 0) == 0) {
+      std::vector<std::vector<int64_t>> refs;
+      for (const auto& r : line_.km_references) refs.push_back({r[0], r[1], r[2]});
+      return refs;
+    }
+    if (name == "route length") return one({line_.route_length});
+    if (name == "background 1") return one({line_.background_uno});
+    if (name == "background 2") return one({line_.background_due});
+    if (name == "background 3") return one({line_.background_tre});
+    if (name == "signal repetition")
+      return one({line_.repetition_first, line_.repetition_last});
+    if (name == "braked mass") return one({train_.braked_mass});
+    if (name == "cars") return one({train_.cars});
+    if (name == "sand") return one({train_.sand});
+    if (name == "clock")
+      return one({train_.clock_hours, train_.clock_minutes, train_.clock_seconds});
+    return {};
+  }
+
+  // An abbattimento's cell must hold it: kind 12 with its value (low 16
+  // bits), or kind 13 for a value of 0 or less.
+  void CheckAbbattimento(const Written& w) {
+    const int64_t cell = ProfileCellOf(w.values[0]);
+    if (!grid_.contains(cell)) return;
+    const TrackCell& got = grid_.at(cell);
+    const std::optional<StoredValue> value = StoreFieldValue(w.record->format->fields[1], w.Span(1).text);
+    if (!value) return;
+    const bool marked = value->read > 0;
+    const uint8_t kind = marked ? kKindMarker : kKindAbbattimentoZero;
+    if (got.kind == kind && (!marked || got.value_a == value->stored)) return;
+    const bool other_kind = got.kind != kind;
+    Warn(other_kind ? WarningClass::kNoEffect : WarningClass::kStoredValue,
+         w.Place(other_kind ? w.KeywordSpan() : w.Span(1)),
+         "the files hold kind " + std::to_string(got.kind) + " with value " +
+             std::to_string(got.value_a) + " in cell " + std::to_string(cell) +
+             " for this abbattimento (written " + w.Span(1).text + ": kind " +
+             std::to_string(kind) + (marked ? " with value " + value->text : std::string()) + ")");
   }
 
   void Warn(WarningClass c, const SourcePlace& place, std::string message) {

@@ -10,7 +10,14 @@
 //  - a sign's and a station's text, and every station field its slot holds
 //    (found through the provenance), must be held as written;
 //  - a mountain range's cells must still hold its type; a speed, gradient or
-//    adhesion the value it stores at its own cell.
+//    adhesion the value it stores at its own cell; an abbattimento's cell
+//    its kind and value;
+//  - a header record's values must be those the decompiler reads back from
+//    the station table (a kilometre reference one of the three);
+//  - a value outside the values its field means (the record table's range),
+//    a stretch ending before it starts, and a record the train meets placed
+//    beyond the route's end are stored as written but mean nothing to the
+//    simulator.
 //
 // A difference is a warning at the record's field, naming the value written
 // and the value held (no-effect when nothing of the record is held). A record

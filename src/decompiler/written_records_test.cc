@@ -82,6 +82,77 @@ const Row kRows[] = {
      WarningClass::kStoredValue,
      24,
      1},
+    {"start-beyond-route",
+     {false, "segnale,   39200,", "segnale,   45000,"},
+     WarningClass::kNoEffect,
+     55,
+     12},
+    {"start-beyond-route",
+     {false, "velocita,   39000,", "velocita,   41000,"},
+     WarningClass::kNoEffect,
+     16,
+     13},
+    {"start-beyond-route",
+     {true, "cartello_indicatore,  1100,", "cartello_indicatore,  41100,"},
+     WarningClass::kNoEffect,
+     77,
+     23},
+    {"value-out-of-range",
+     {false, "orologio,    8               0", "orologio,    8               75"},
+     WarningClass::kOutOfRange,
+     6,
+     30},
+    {"value-out-of-range",
+     {false, "orologio,    8", "orologio,    24"},
+     WarningClass::kOutOfRange,
+     6,
+     14},
+    {"value-out-of-range",
+     {false, "0             0 ", "0             60 "},
+     WarningClass::kOutOfRange,
+     6,
+     44},
+    {"value-out-of-range",
+     {false, "percentuale massa frenata,    130", "percentuale massa frenata,    1300"},
+     WarningClass::kOutOfRange,
+     4,
+     31},
+    {"value-out-of-range",
+     {false, "sabbia,    100", "sabbia,    300"},
+     WarningClass::kOutOfRange,
+     5,
+     12},
+    {"value-out-of-range",
+     {false, "numero vetture,    10", "numero vetture,    0"},
+     WarningClass::kOutOfRange,
+     3,
+     20},
+    {"value-out-of-range",
+     {false, "rallentamento,   16100,   100,", "rallentamento,   16100,   0,"},
+     WarningClass::kOutOfRange,
+     29,
+     27},
+    {"value-out-of-range",
+     {false, "8, 3, 0, Castelletto", "80, 3, 0, Castelletto"},
+     WarningClass::kOutOfRange,
+     20,
+     64},
+    {"value-out-of-range",
+     {true, "montagna,   1150,  1450,  12", "montagna,   1150,  1450,  120"},
+     WarningClass::kOutOfRange,
+     44,
+     27},
+    {"background-order",
+     {true, "sfondo tre,    33000", "sfondo tre,    3300"},
+     WarningClass::kOutOfOrder,
+     21,
+     16},
+    {"stretch-empty",
+     {true, "ripetizione segnali 4 codici,    800,    29000",
+      "ripetizione segnali 4 codici,    29000,    800"},
+     WarningClass::kNoEffect,
+     22,
+     44},
     {"position-cell",
      {false, "segnale,    2800,", "segnale,    2810,"},
      WarningClass::kStoredValue,
@@ -161,6 +232,87 @@ TEST(WrittenRecordsTest, ACurveThePlanTurnsOtherwiseIsToldAtItsField) {
                           d.message.find("left, radius class 5") != std::string::npos);
   }
   EXPECT_TRUE(keyword) << Listed(sink.diagnostics());
+}
+
+// A header record or an abbattimento set beside files compiled from other
+// values is told at the field the files hold otherwise (at the keyword when
+// nothing of it is held): the comparison reads the station table and the
+// grid, not the reader.
+TEST(WrittenRecordsTest, AHeaderOrAbbattimentoHeldOtherwiseIsToldAtItsField) {
+  struct Case {
+    Edit compiled;  // the edit of the text the files are compiled from
+    Edit checked;   // the edit of the text set beside them
+    WarningClass told;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {{false, "sabbia,    100", "sabbia,    90"}, {false, "", ""}, WarningClass::kStoredValue, 5,
+       12},
+      {{false, "orologio,    8", "orologio,    9"}, {false, "", ""}, WarningClass::kStoredValue,
+       6, 14},
+      {{true, "progressiva chilometrica uno,    0,    0,    0",
+        "progressiva chilometrica uno,    5000,    250,    1"},
+       {true, "progressiva chilometrica uno,    0,    0,    0",
+        "progressiva chilometrica uno,    5000,    350,    1"},
+       WarningClass::kStoredValue,
+       16,
+       1},
+      {{false, "[codici]", "[codici]\r\nabbattimento,   5000,   7"},
+       {false, "[codici]", "[codici]\r\nabbattimento,   5000,   9"},
+       WarningClass::kStoredValue,
+       57,
+       25},
+      {{false, "[codici]", "[codici]\r\nabbattimento,   5000,   7"},
+       {false, "[codici]", "[codici]\r\nabbattimento,   5000,   0"},
+       WarningClass::kNoEffect,
+       57,
+       1},
+  };
+  const auto apply = [](const Edit& edit, testing::BuiltInSource& source) {
+    if (*edit.find == '\0') return;
+    std::string& text = edit.line ? *source.input.line_text : *source.input.train_text;
+    text.replace(text.find(edit.find), std::string(edit.find).size(), edit.replace);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.compiled.replace);
+    testing::BuiltInSource compiled = testing::BuiltInScenarioSource();
+    testing::BuiltInSource checked = testing::BuiltInScenarioSource();
+    apply(k.compiled, compiled);
+    apply(k.checked, checked);
+    Compilation c;
+    CompileScenario(compiled.input, compiled.state, c);
+    ASSERT_EQ(compiled.state.error_code, kErrNone);
+    DiagnosticSink sink;
+    WarnWrittenAgainstStored(checked.input, c, sink);
+    bool at_field = false;
+    for (const Diagnostic& d : sink.diagnostics()) {
+      at_field = at_field || (d.warning_class == k.told && d.place.line == k.line &&
+                              d.place.column == k.column);
+    }
+    EXPECT_TRUE(at_field) << Listed(sink.diagnostics());
+  }
+}
+
+// The format's rules (the audit's) on the records the comparison reads back
+// stay silent: the kilometre references reordered and raised by 100, no
+// repetition stretch, an abbattimento of 0, a background at the route's end.
+TEST(WrittenRecordsTest, TheRulesOnHeaderRecordsStaySilent) {
+  const Edit edits[] = {
+      {true, "progressiva chilometrica uno,    0,    0,    0",
+       "progressiva chilometrica uno,    5000,    250,    1"},
+      {true, "progressiva chilometrica due,    0,    0,    0",
+       "progressiva chilometrica due,    900,    50,    0"},
+      {true, "ripetizione segnali 4 codici,    800,    29000",
+       "ripetizione segnali 4 codici,    800,    0"},
+      {true, "sfondo tre,    33000", "sfondo tre,    40000"},
+      {false, "[codici]", "[codici]\r\nabbattimento,   5000,   0"},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.replace);
+    const std::vector<Diagnostic> found = Check(&edit);
+    EXPECT_TRUE(found.empty()) << Listed(found);
+  }
 }
 
 TEST(WrittenRecordsTest, EveryPathTheComparisonFindsHasARow) {
