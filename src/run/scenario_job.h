@@ -19,10 +19,12 @@
 #ifndef SC_RUN_SCENARIO_JOB_H_
 #define SC_RUN_SCENARIO_JOB_H_
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/compilation.h"
@@ -93,13 +95,15 @@ struct CompileRequest {
   // Files the caller writes into the output folder besides the compiled
   // files, under the same lock.
   std::vector<std::string> also_written;
-  // Runs once the lock is held, before the inputs are read; a failure ends
-  // the job (the built-in run writes the texts it compiles here).
+  // With kWrite, runs once the lock is held, before the inputs are read; a
+  // failure ends the job (the built-in run writes the texts it compiles
+  // here).
   std::function<Status()> under_lock;
   // Runs once the inputs are read and named, before the compile; a failure
   // ends the job (preview tells its warning options here).
   std::function<Status()> before_compile;
-  // Runs after the compile, before anything is written: the caller reports.
+  // Runs after the compile, before anything is written: the caller reports
+  // (or, the built-in run, deletes the texts the compile consumed).
   std::function<void(const ScenarioCompile&)> compiled;
 
   // Record which record wrote each cell (owned by the caller).
