@@ -1,7 +1,7 @@
 // Decompiling the longest route against compiling it, each as its command
 // does the work, with real files in a temporary folder:
 // - BM_CompileMaximumRoute: compile the two texts and write the three
-//   compiled files (WriteCompiledFiles, as `compile`);
+//   compiled files (RunCompile, as `compile`);
 // - BM_DecompileMaximumRoute: read the three files and turn them back into
 //   the two texts, which includes compiling the texts again to compare every
 //   byte, and write the texts (as `decompile`).
@@ -10,15 +10,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 
-#include "compiler/compilation.h"
-#include "compiler/compile.h"
 #include "compiler/compiled_files.h"
 #include "compiler/input_limits.h"
 #include "decompiler/decompile.h"
 #include "maximum_route.h"
 #include "platform/env.h"
 #include "platform/paths.h"
+#include "run/scenario_job.h"
 
 namespace sc {
 namespace {
@@ -38,11 +38,18 @@ std::string Folder() {
 }
 
 bool Compile(const std::string& folder, const std::string& line, const std::string& train) {
-  RunState state = Names();
-  Compilation compilation;
-  CompileScenario({"line", line, "train", train}, state, compilation);
-  return state.error_code == kErrNone &&
-         WriteCompiledFiles(*Env::Default(), folder, state, compilation).ok();
+  const RunState names = Names();
+  CompileRequest request;
+  request.line_file = "line";
+  request.train_file = "train";
+  request.texts = {line, train};
+  request.naming = ScenarioNaming::kGiven;
+  request.line_name = names.line_name;
+  request.train_number = names.train_number;
+  request.output = CompileOutput::kWrite;
+  request.out_dir = folder;
+  const ScenarioCompile job = RunCompile(*Env::Default(), request, std::cerr);
+  return CompileExitStatus(job) == kExitClean && job.written;
 }
 
 void BM_CompileMaximumRoute(benchmark::State& state) {

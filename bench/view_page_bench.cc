@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "compiler/compile.h"
+#include "run/scenario_job.h"
 #include "model/provenance.h"
 #include "present/preview_data.h"
 #include "present/view_page.h"
@@ -49,11 +51,15 @@ std::string LargestTrain() {
 }
 
 void Compile(const CompileInput& input, Provenance* provenance, Compilation* compilation) {
-  RunState state;
-  state.line_name = "Massimo";
-  state.train_number = "1";
-  compilation->provenance = provenance;
-  CompileScenario(input, state, *compilation);
+  CompileRequest request;
+  request.line_file = input.line_file_name;
+  request.train_file = input.train_file_name;
+  request.texts = {*input.line_text, *input.train_text};
+  request.naming = ScenarioNaming::kGiven;
+  request.line_name = "Massimo";
+  request.train_number = "1";
+  request.provenance = provenance;
+  *compilation = std::move(CompileInMemory(request).compilation);
 }
 
 void BM_CompileLargest(benchmark::State& bench) {

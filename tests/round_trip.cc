@@ -1,10 +1,9 @@
 #include "round_trip.h"
 
-#include "compiler/compilation.h"
-#include "compiler/compile.h"
 #include "compiler/compiled_files.h"
 #include "platform/mem_env.h"
 #include "platform/paths.h"
+#include "run/scenario_job.h"
 
 namespace sc {
 
@@ -24,17 +23,22 @@ CompiledScenarioFiles ScenarioFilesOf(const CompiledBytes& bytes, const std::str
 std::optional<CompiledBytes> CompileToBytes(const std::string& line_text,
                                             const std::string& train_text, const RunState& state,
                                             ErrorCode* error) {
-  RunState run;
-  run.line_name = state.line_name;
-  run.train_number = state.train_number;
-  run.compile_flag = state.compile_flag;
-  Compilation compilation;
-  const CompileInput input{"line", line_text, "train", train_text};
-  const CompileOutcome outcome = CompileScenario(input, run, compilation);
+  CompileRequest request;
+  request.line_file = "line";
+  request.train_file = "train";
+  request.texts = {line_text, train_text};
+  request.naming = ScenarioNaming::kGivenAsText;
+  request.line_name = state.line_name;
+  request.train_number = state.train_number;
+  request.compile_flag = state.compile_flag;
+  const ScenarioCompile job = CompileInMemory(request);
+  const RunState& run = job.state;
   if (error) *error = run.error_code;
-  if (run.error_code != kErrNone || !HasCompiledOutput(outcome, compilation)) return std::nullopt;
+  if (run.error_code != kErrNone || !HasCompiledOutput(job.outcome, job.compilation)) {
+    return std::nullopt;
+  }
   MemEnv env;
-  if (!WriteCompiledFiles(env, "out", run, compilation).ok()) return std::nullopt;
+  if (!WriteCompiledFiles(env, "out", run, job.compilation).ok()) return std::nullopt;
   CompiledBytes bytes;
   if (run.compile_flag != 0) bytes.plan = env.files[JoinPath("out", RoutePlanFileName(run))];
   bytes.stations = env.files[JoinPath("out", StationFileName(run))];

@@ -21,6 +21,7 @@
 #include "compiler/compiled_files.h"
 #include "documents/documents.h"
 #include "platform/paths.h"
+#include "run/scenario_job.h"
 
 namespace sc::testing {
 
@@ -166,12 +167,18 @@ BuiltInSource BuiltInScenarioSource() {
 }
 
 Compilation CompileBuiltInScenario(Provenance* provenance, RunState* state) {
-  BuiltInSource source = BuiltInScenarioSource();
-  Compilation compilation;
-  compilation.provenance = provenance;
-  CompileScenario(source.input, source.state, compilation);
-  if (state) *state = source.state;
-  return compilation;
+  const BuiltInSource source = BuiltInScenarioSource();
+  CompileRequest request;
+  request.line_file = source.input.line_file_name;
+  request.train_file = source.input.train_file_name;
+  request.texts = {*source.input.line_text, *source.input.train_text};
+  request.naming = ScenarioNaming::kGiven;
+  request.line_name = kBuiltInLineName;
+  request.train_number = kBuiltInTrainNumber;
+  request.provenance = provenance;
+  ScenarioCompile job = CompileInMemory(request);
+  if (state) *state = job.state;
+  return std::move(job.compilation);
 }
 
 void RunBuiltInScenarioInto(MemEnv& env, const std::string& folder) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "documents/documents.h"
+#include "platform/paths.h"
 #include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
@@ -24,76 +25,65 @@ void DeleteTextFile(Env& env, const std::string& path, std::ostream& err, bool* 
 int RunBuiltInScenario(Env& env, Ui& ui, const std::string& folder, std::ostream& err, bool wait) {
   const std::string line_name = LineDescriptionFileName(kBuiltInLineName);
   const std::string train_name = TrainServiceFileName(kBuiltInLineName, kBuiltInTrainNumber);
-  ScenarioJob job(env, JoinPath(folder, line_name), JoinPath(folder, train_name));
+  CompileRequest request;
+  request.line_file = JoinPath(folder, line_name);
+  request.train_file = JoinPath(folder, train_name);
+  // Each reader deletes the file it opened: a missing one is the compile's
+  // check, not a failure to read.
+  request.missing_is_checked = true;
   // The diagnostics name the text descriptions as the documents do.
-  job.ShowInputsAs(line_name, train_name);
-  job.Name(kBuiltInLineName, kBuiltInTrainNumber);
-  RunState& state = job.state();
-  state.line_name = kBuiltInLineName;
-  state.train_number = kBuiltInTrainNumber;
+  request.line_shown = line_name;
+  request.train_shown = train_name;
+  request.naming = ScenarioNaming::kGiven;
+  request.line_name = kBuiltInLineName;
+  request.train_number = kBuiltInTrainNumber;
   // The built-in run always builds the route plan.
-  state.compile_flag = 1;
-  job.SendOutputTo(folder);
+  request.compile_flag = 1;
+  request.output = CompileOutput::kWrite;
+  request.out_dir = folder;
+  request.wait = wait;
   // The documents are replaced as a set, their syncs overlapping; `files`
   // points into `documents`.
-  const std::vector<Document> documents = ScenarioDocuments(state.line_name, state.train_number);
+  const std::vector<Document> documents = ScenarioDocuments(kBuiltInLineName, kBuiltInTrainNumber);
   std::vector<Env::NewFile> files;
-  std::vector<std::string> paths;
   for (const Document& document : documents) {
     files.push_back({JoinPath(folder, document.file_name), document.bytes});
-    paths.push_back(files.back().path);
+    request.also_written.push_back(files.back().path);
   }
-  Status locked = job.Lock(wait, err, paths);
-  if (!locked.ok()) {
-    err << kProgram << locked.message() << "\n";
-    return kExitUsageOrIo;
-  }
-  ui.ShowWaiting();
-
-  Status written = env.WriteFiles(files);
-  if (!written.ok()) {
-    // The two text descriptions are intermediate files, deleted by every
-    // run that gets further: none may stay.
-    err << kProgram << written.message() << "\n";
-    bool delete_failed = false;
-    DeleteTextFile(env, job.line_file(), err, &delete_failed);
-    DeleteTextFile(env, job.train_file(), err, &delete_failed);
-    return kExitUsageOrIo;
-  }
-
-  Status read = job.ReadPresent();
-  if (!read.ok()) {
-    err << kProgram << read.message() << "\n";
-    return kExitUsageOrIo;
-  }
-  job.Compile();
-  const CompileOutcome& outcome = job.outcome();
-
-  // Each reader deletes the file it opened, whatever the outcome. A file
-  // that cannot be deleted ends the run with status 1, after the rest of the
-  // run has been done as usual.
+  bool documents_failed = false;
+  request.under_lock = [&] {
+    ui.ShowWaiting();
+    Status written = env.WriteFiles(files);
+    documents_failed = !written.ok();
+    return written;
+  };
+  // A file that cannot be deleted ends the run with status 1, after the
+  // rest of the run has been done as usual.
   bool delete_failed = false;
-  if (outcome.line_file_read || outcome.read_failed) {
-    DeleteTextFile(env, job.line_file(), err, &delete_failed);
-  }
-  if (outcome.train_file_read || outcome.read_failed) {
-    DeleteTextFile(env, job.train_file(), err, &delete_failed);
-  }
-
-  if (outcome.message) {
-    ui.ShowMessage(ErroreText(*outcome.message));
-    return delete_failed ? kExitUsageOrIo : kExitMessage;
-  }
-  if (job.HasOutput()) {
-    Status s = job.Write();
-    if (!s.ok()) {
-      err << kProgram << s.message() << "\n";
-      return kExitUsageOrIo;
+  request.compiled = [&](const ScenarioCompile& job) {
+    const CompileOutcome& outcome = job.outcome;
+    if (outcome.line_file_read || outcome.read_failed) {
+      DeleteTextFile(env, request.line_file, err, &delete_failed);
     }
+    if (outcome.train_file_read || outcome.read_failed) {
+      DeleteTextFile(env, request.train_file, err, &delete_failed);
+    }
+    if (outcome.message) ui.ShowMessage(ErroreText(*outcome.message));
+  };
+  const ScenarioCompile job = RunCompile(env, request, err);
+  if (!job.status.ok()) {
+    err << kProgram << job.status.message() << "\n";
+    if (documents_failed) {
+      // The two text descriptions are intermediate files, deleted by every
+      // run that gets further: none may stay.
+      DeleteTextFile(env, request.line_file, err, &delete_failed);
+      DeleteTextFile(env, request.train_file, err, &delete_failed);
+    }
+    return kExitUsageOrIo;
   }
-  if (state.error_code != 0) err << FormatDiagnostic(state) << "\n";
-  if (delete_failed) return kExitUsageOrIo;
-  return state.error_code != 0 ? kExitCheckFailed : kExitClean;
+  if (job.outcome.message) return delete_failed ? kExitUsageOrIo : kExitMessage;
+  if (job.state.error_code != 0) err << FormatDiagnostic(job.state) << "\n";
+  return delete_failed ? kExitUsageOrIo : CompileExitStatus(job);
 }
 
 }  // namespace sc

@@ -12,7 +12,8 @@
 
 namespace sc {
 
-// Runs the whole sequence into `folder` and returns the exit status.
+// Runs the whole sequence into `folder`, made when it is missing, and
+// returns the exit status.
 // Diagnostics go to `err`; the waiting indicator and the message to `ui`.
 // The run holds the folder's lock (see output_lock.h) throughout; when
 // another run holds it, it waits, or with `wait` false fails at once. A run

@@ -28,7 +28,6 @@
 #include "platform/edit_distance.h"
 #include "platform/process.h"
 #include "present/terminal_text.h"
-#include "run/output_folder.h"
 #include "run/report.h"
 #include "run/version.h"
 
@@ -383,10 +382,8 @@ int RunBuiltIn(const BuiltInArguments& a, const CommandContext& x) {
       x.err << kProgram << "cannot find the program's folder: " << s.message() << "\n";
       return kExitUsageOrIo;
     }
-  } else if (Status made = MakeOutputFolder(x.env, folder, x.err); !made.ok()) {
-    x.err << kProgram << made.message() << "\n";
-    return kExitUsageOrIo;
   }
+  // The run makes a folder given with --out when it is missing.
   return RunBuiltInScenario(x.env, x.ui, folder, x.err, !a.no_wait);
 }
 

@@ -1,5 +1,7 @@
 #include "commands/compile_command.h"
 
+#include <utility>
+
 #include "present/diagnostic_output.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
@@ -19,32 +21,28 @@ int RunCompileCommand(Env& env, const CompileOptions& options, std::ostream& err
   DiagnosticSink sink;
   Status s = MakeDiagnosticSink(options.diagnostics, &sink);
   if (!s.ok()) return Failed(s, err);
-  ScenarioJob job(env, options.line_file, options.train_file);
-  s = job.NameFromArguments(options.line_name, options.train_number);
-  if (s.ok()) s = job.SpellNames();
-  if (!s.ok()) return Failed(s, err);
-  job.state().compile_flag = options.no_plan ? 0 : 1;
-  job.SendOutputTo(options.out_dir);
+  CompileRequest request;
+  request.line_file = options.line_file;
+  request.train_file = options.train_file;
+  request.naming = ScenarioNaming::kArguments;
+  request.line_name = options.line_name;
+  request.train_number = options.train_number;
+  request.compile_flag = options.no_plan ? 0 : 1;
   // A dry run writes nothing, so it makes no folder either.
-  s = options.dry_run ? job.CheckOutputNames() : job.MakeOutputFolder(err);
-  if (s.ok() && !options.dry_run) s = job.Lock(!options.no_wait, err);
-  if (s.ok()) s = job.Read();
-  if (s.ok()) s = job.CheckInputsKept();
-  if (!s.ok()) return Failed(s, err);
-
-  job.Compile(&sink);
-  WriteCompileReport(job.outcome(), job.state(), sink, options.diagnostics.format, err);
-  const ExitStatus end = job.End(StrictFails(options.diagnostics, sink));
-  if (end == kExitMessage) return end;
+  request.output = options.dry_run ? CompileOutput::kDryRun : CompileOutput::kWrite;
+  request.out_dir = options.out_dir;
+  request.wait = !options.no_wait;
+  request.diagnostics = std::move(sink);
+  request.strict = options.diagnostics.strict;
+  request.compiled = [&](const ScenarioCompile& job) {
+    WriteCompileReport(job.outcome, job.state, job.diagnostics, options.diagnostics.format, err);
+  };
+  const ScenarioCompile job = RunCompile(env, request, err);
+  const ExitStatus end = CompileExitStatus(job);
+  if (!job.status.ok()) return Failed(job.status, err);
   if (end == kExitStrict) {
     err << kProgram << "warnings with --strict: no compiled file written\n";
-    return end;
-  }
-  if (!options.dry_run && job.HasOutput()) {
-    s = job.Write();
-    if (!s.ok()) return Failed(s, err);
-  }
-  if (end == kExitCheckFailed && !job.compilation().grid) {
+  } else if (end == kExitCheckFailed && !job.compilation.grid) {
     err << kProgram << "no track grid was built; no compiled file written\n";
   }
   return end;

@@ -1,5 +1,6 @@
 #include "commands/dump_command.h"
 
+#include "compiler/compiled_files.h"
 #include "compiler/input_limits.h"
 #include "present/dump.h"
 #include "run/report.h"
@@ -19,11 +20,11 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 }
 
 bool KindFromName(const std::string& path, FileKind* kind) {
-  if (EndsWithIgnoringCase(path, "_linea.dat"))
+  if (EndsWithIgnoringCase(path, kRoutePlanEnding))
     *kind = FileKind::kPlan;
-  else if (EndsWithIgnoringCase(path, ".sim"))
+  else if (EndsWithIgnoringCase(path, kStationFileEnding))
     *kind = FileKind::kStations;
-  else if (EndsWithIgnoringCase(path, ".dat"))
+  else if (EndsWithIgnoringCase(path, kGridFileEnding))
     *kind = FileKind::kGrid;
   else
     return false;

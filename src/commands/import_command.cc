@@ -6,7 +6,6 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "compiler/compile.h"
 #include "documents/documents.h"
 #include "import/source_kind.h"
 #include "import/track_between.h"
@@ -14,6 +13,7 @@
 #include "platform/text_1252.h"
 #include "run/output_folder.h"
 #include "run/report.h"
+#include "run/scenario_job.h"
 #include "run/scenario_names.h"
 
 namespace sc {
@@ -31,18 +31,20 @@ std::string FileNamePart(const std::string& utf8) {
 }
 
 void CompileCheck(ImportResult* r) {
-  RunState state;
-  const Status named = SetScenarioNames(r->line_name, r->train_number, state);
-  if (!named.ok()) {
-    state.line_name = "import";
-    state.train_number = "1";
-  }
-  const CompileInput input{LineDescriptionFileName(r->line_name), r->draft.line_text,
-                           TrainServiceFileName(r->line_name, r->train_number),
-                           r->draft.train_text};
-  Compilation compilation;
-  DiagnosticSink sink;
-  CompileScenario(input, state, compilation, &sink);
+  CompileRequest request;
+  request.line_file = LineDescriptionFileName(r->line_name);
+  request.train_file = TrainServiceFileName(r->line_name, r->train_number);
+  request.texts = {r->draft.line_text, r->draft.train_text};
+  request.naming = ScenarioNaming::kGiven;
+  request.line_name = r->line_name;
+  request.train_number = r->train_number;
+  // The check compiles whatever the names are: stand-ins where Windows-1252
+  // cannot spell them.
+  request.unspelt_names = {"import", "1"};
+  request.diagnostics.emplace();
+  const ScenarioCompile job = CompileInMemory(request);
+  const RunState& state = job.state;
+  const DiagnosticSink& sink = job.diagnostics;
   r->compile_error = state.error_code;
   r->warnings = sink.warning_count();
   for (const Diagnostic& d : sink.diagnostics()) {

@@ -19,12 +19,14 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string RoutePlanFileName(const RunState& s) { return s.LineFilePart() + "_linea.dat"; }
+std::string RoutePlanFileName(const RunState& s) {
+  return s.LineFilePart() + std::string(kRoutePlanEnding);
+}
 std::string StationFileName(const RunState& s) {
-  return s.LineFilePart() + "_" + s.TrainFilePart() + ".sim";
+  return s.LineFilePart() + "_" + s.TrainFilePart() + std::string(kStationFileEnding);
 }
 std::string GridFileName(const RunState& s) {
-  return s.LineFilePart() + "_" + s.TrainFilePart() + ".dat";
+  return s.LineFilePart() + "_" + s.TrainFilePart() + std::string(kGridFileEnding);
 }
 
 std::vector<std::string> CompiledFilePaths(const std::string& folder, const RunState& state) {

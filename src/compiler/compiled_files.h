@@ -5,6 +5,7 @@
 #define SC_COMPILER_COMPILED_FILES_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/compilation.h"
@@ -16,7 +17,11 @@
 
 namespace sc {
 
-// File names: "<line>_linea.dat", "<line>_<train>.sim", "<line>_<train>.dat".
+// File names: "<line>_linea.dat", "<line>_<train>.sim", "<line>_<train>.dat";
+// how each ends.
+inline constexpr std::string_view kRoutePlanEnding = "_linea.dat";
+inline constexpr std::string_view kStationFileEnding = ".sim";
+inline constexpr std::string_view kGridFileEnding = ".dat";
 std::string RoutePlanFileName(const RunState& state);
 std::string StationFileName(const RunState& state);
 std::string GridFileName(const RunState& state);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text_lines.h"
+
 namespace sc {
 
 FieldReader::FieldReader(std::string_view bytes, std::string name, DiagnosticSink* sink)
@@ -83,9 +85,7 @@ std::string FieldReader::ReadText() {
     // A quoted field may span lines (CR LF, lone LF or lone CR); keep the
     // line count right.
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-        CountLineEnd(open + 1 + i + 1);
-      }
+      if (EndsLine(text, i)) CountLineEnd(open + 1 + i + 1);
     }
     // The field ends at the closing quote: whatever follows it, up to a
     // comma or line end, is the next field.
@@ -104,18 +104,13 @@ std::string FieldReader::ReadText() {
 }
 
 void FieldReader::WarnOpenQuote(std::string_view quoted, size_t close) {
-  const size_t line_end = quoted.find_first_of("\r\n");
-  if (line_end == std::string_view::npos && close < bytes_.size()) return;
+  const size_t line_end = LineEndFrom(quoted, 0);
+  if (line_end == quoted.size() && close < bytes_.size()) return;
   if (!sink_ || !sink_->wants(WarningClass::kOpenQuote)) return;
-  const int end = field_column_ + 1 + static_cast<int>(std::min<size_t>(line_end, quoted.size()));
+  const int end = field_column_ + 1 + static_cast<int>(line_end);
   std::string where = "the file's end";
   if (close < bytes_.size()) {
-    int closing_line = field_line_;
-    for (size_t i = 0; i < quoted.size(); ++i) {
-      closing_line += quoted[i] == '\n' ||
-                      (quoted[i] == '\r' && (i + 1 == quoted.size() || quoted[i + 1] != '\n'));
-    }
-    where = "the quote on line " + std::to_string(closing_line);
+    where = "the quote on line " + std::to_string(field_line_ + CountLineEnds(quoted));
   }
   sink_->Warn(WarningClass::kOpenQuote, {name_, field_line_, field_column_, end},
               "this quote is not closed on its line: the text runs on to " + where +

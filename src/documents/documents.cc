@@ -6,7 +6,7 @@
 namespace sc {
 
 std::string LineDescriptionFileName(const std::string& line_name) {
-  return line_name + "_linea.txt";
+  return line_name + std::string(kLineDescriptionEnding);
 }
 
 std::string TrainFileName(const std::string& line_name, const std::string& train_number,
@@ -15,7 +15,7 @@ std::string TrainFileName(const std::string& line_name, const std::string& train
 }
 
 std::string TrainServiceFileName(const std::string& line_name, const std::string& train_number) {
-  return TrainFileName(line_name, train_number, "-.txt");
+  return TrainFileName(line_name, train_number, kTrainServiceEnding);
 }
 
 namespace {

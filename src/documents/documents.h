@@ -23,7 +23,10 @@ struct Document {
 std::string TrainFileName(const std::string& line_name, const std::string& train_number,
                           std::string_view ending);
 
-// File names of the two text descriptions the compiler reads.
+// File names of the two text descriptions the compiler reads,
+// "<line>_linea.txt" and "<line>_<train>-.txt": how each ends.
+inline constexpr std::string_view kLineDescriptionEnding = "_linea.txt";
+inline constexpr std::string_view kTrainServiceEnding = "-.txt";
 std::string LineDescriptionFileName(const std::string& line_name);
 std::string TrainServiceFileName(const std::string& line_name, const std::string& train_number);
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/text_lines.h"
+
 namespace sc {
 namespace {
 
@@ -105,8 +107,7 @@ std::string LocalProjection::Describe() const {
 std::optional<ProjectionTransform> LocalProjection::Find(std::string_view text) {
   const size_t at = text.find(kKey);
   if (at == std::string_view::npos) return std::nullopt;
-  const size_t end = text.find_first_of("\r\n", at);
-  const std::string line(text.substr(at, end == std::string_view::npos ? text.npos : end - at));
+  const std::string line(text.substr(at, LineEndFrom(text, at) - at));
   ProjectionTransform t;
   const std::string format = std::string(kKey) + ", centre %lf %lf, origin %lf %lf, bearing %lf";
   if (std::sscanf(line.c_str(), format.c_str(), &t.centre_lat, &t.centre_lon, &t.origin_lat,

@@ -6,12 +6,11 @@
 namespace sc {
 
 CompiledRecords::CompiledRecords(const ScenarioText& line, const std::optional<ScenarioText>& train)
-    : provenance_(std::make_unique<Provenance>()),
-      job_(line.path, train ? train->path : std::string()) {
-  PrepareCheck(line, train, job_);
-  job_.compilation().provenance = provenance_.get();
-  job_.Compile();
-  job_.compilation().provenance = nullptr;
+    : provenance_(std::make_unique<Provenance>()) {
+  CompileRequest request = CheckRequest(line, train);
+  request.provenance = provenance_.get();
+  compilation_ = std::move(CompileInMemory(request).compilation);
+  compilation_.provenance = nullptr;
   const std::vector<SourceRecord>& records = provenance_->records();
   for (size_t i = 0; i < records.size(); ++i)
     by_keyword_.emplace(std::make_tuple(records[i].file, records[i].line, records[i].column), i);

@@ -17,7 +17,6 @@
 #include "compiler/record_lines.h"
 #include "inspect/scenario_check.h"
 #include "model/provenance.h"
-#include "run/scenario_job.h"
 
 namespace sc {
 
@@ -34,14 +33,14 @@ class CompiledRecords {
   std::optional<int64_t> FirstCellOf(const std::string& path, const FieldSpan& keyword,
                                      CellPart part) const;
 
-  const Compilation& compilation() const { return job_.compilation(); }
+  const Compilation& compilation() const { return compilation_; }
 
  private:
   // The record whose keyword stands at `keyword` of `path`, or null.
   const SourceRecord* RecordAt(const std::string& path, const FieldSpan& keyword) const;
 
   std::unique_ptr<Provenance> provenance_;
-  ScenarioJob job_;
+  Compilation compilation_;
   // The first record whose keyword stands at each (file, line, column), as
   // an index into provenance_->records(): found once, so describing every
   // field of a long file stays linear.

@@ -19,18 +19,13 @@ struct DiagnosticOptions {
   // The values of -W options: "no-CLASS" turns one class off.
   std::vector<std::string> w_options;
   bool no_warnings = false;  // -w
-  bool strict = false;       // --strict: any warning fails the run (exit status 4)
+  bool strict = false;       // --strict: any warning fails the run (CompileRequest::strict)
   DiagnosticFormat format = DiagnosticFormat::kText;
 };
 
 // Sets `sink` up as `options` say. Fails, with the usage message, for an
 // unknown class or a -W value that is not "no-CLASS".
 Status MakeDiagnosticSink(const DiagnosticOptions& options, DiagnosticSink* sink);
-
-// Whether --strict turns the warnings collected into a failed run.
-inline bool StrictFails(const DiagnosticOptions& options, const DiagnosticSink& sink) {
-  return options.strict && sink.warning_count() > 0;
-}
 
 }  // namespace sc
 

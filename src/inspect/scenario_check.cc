@@ -134,28 +134,28 @@ std::vector<Diagnostic> KeywordWarnings(const std::string& path, const FileAnnot
   return out;
 }
 
-void PrepareCheck(const ScenarioText& line, const std::optional<ScenarioText>& train,
-                  ScenarioJob& job) {
+CompileRequest CheckRequest(const ScenarioText& line, const std::optional<ScenarioText>& train) {
+  CompileRequest request;
+  request.line_file = line.path;
+  request.train_file = train ? train->path : std::string();
+  request.texts = {line.bytes, train ? train->bytes : EmptyTrain()};
   // The names come from the files' names, with stand-ins where they do not
-  // fit: the check compiles whatever the files are called.
-  std::string name = LineNameFromFile(line.path).value_or("scenario");
-  std::string number = train ? TrainNumberFromFile(train->path, name).value_or("0") : "0";
-  job.Name(name, number);
-  if (!job.SpellNames().ok()) {
-    job.state().line_name = name;
-    job.state().train_number = number;
-  }
-  job.SetTexts(line.bytes, train ? train->bytes : EmptyTrain());
+  // fit, and stand as they are where Windows-1252 cannot spell them.
+  request.naming = ScenarioNaming::kGiven;
+  request.line_name = LineNameFromFile(line.path).value_or("scenario");
+  request.train_number =
+      train ? TrainNumberFromFile(train->path, request.line_name).value_or("0") : "0";
+  request.unspelt_names = {request.line_name, request.train_number};
+  return request;
 }
 
 std::vector<Diagnostic> CheckScenario(const ScenarioText& line,
                                       const std::optional<ScenarioText>& train) {
-  ScenarioJob job(line.path, train ? train->path : std::string());
-  PrepareCheck(line, train, job);
-  DiagnosticSink sink;
-  job.Compile(&sink);
-  const RunState& state = job.state();
-  const CompileOutcome& outcome = job.outcome();
+  CompileRequest request = CheckRequest(line, train);
+  request.diagnostics.emplace();
+  const ScenarioCompile job = CompileInMemory(request);
+  const RunState& state = job.state;
+  const CompileOutcome& outcome = job.outcome;
 
   // The stand-in train file has no name: what is placed in it is dropped.
   const IndexedText line_text(line);
@@ -172,7 +172,7 @@ std::vector<Diagnostic> CheckScenario(const ScenarioText& line,
         d.place.file.empty() ? (train ? &*train_text : &line_text) : text_of(d.place.file);
     if (home) out.push_back(PlacedForEditor(d, *home, text_of));
   };
-  for (const Diagnostic& d : CompileDiagnostics(sink, state)) add(d);
+  for (const Diagnostic& d : job.Diagnostics()) add(d);
   if (state.error_code == kErrNone && outcome.message) {
     Diagnostic d;
     d.severity = Severity::kError;

@@ -34,11 +34,10 @@ struct ScenarioText {
   std::string bytes;
 };
 
-// Gives `job` (made on the paths of `line` and `train`) the texts to check
-// and the names to compile them under: from the files' names, with
-// stand-ins where they do not fit. No train file: an empty one stands in.
-void PrepareCheck(const ScenarioText& line, const std::optional<ScenarioText>& train,
-                  ScenarioJob& job);
+// The request that compiles `line` with `train` in memory, named from the
+// files' names, with stand-ins where they do not fit (the check compiles
+// whatever the files are called). No train file: an empty one stands in.
+CompileRequest CheckRequest(const ScenarioText& line, const std::optional<ScenarioText>& train);
 
 // Compiles `line` with `train` (the train file left out: only the line
 // description is checked, against an empty train file) and returns the

@@ -35,19 +35,21 @@ void AttachDecompiledRecords(const std::optional<std::string>& plan, const std::
       !texts.places.empty()) {
     return;
   }
-  const std::string line_file = LineDescriptionFileName(source.line_name);
-  const std::string train_file = TrainServiceFileName(source.line_name, source.train_number);
-  RunState& state = source.compile_state.emplace();
-  state.line_name = texts.line_name;
-  state.train_number = texts.train_number;
-  state.compile_flag = plan ? 1 : 0;
-  Compilation compilation;
+  CompileRequest request;
+  request.line_file = LineDescriptionFileName(source.line_name);
+  request.train_file = TrainServiceFileName(source.line_name, source.train_number);
+  request.texts = {texts.line_text, texts.train_text};
+  request.naming = ScenarioNaming::kGivenAsText;
+  request.line_name = texts.line_name;
+  request.train_number = texts.train_number;
+  request.compile_flag = plan ? 1 : 0;
   source.provenance = std::make_unique<Provenance>();
-  compilation.provenance = source.provenance.get();
-  CompileScenario({line_file, texts.line_text, train_file, texts.train_text}, state, compilation);
-  if (!compilation.grid) return;
-  source.data = PreviewFromCompilation(compilation);
-  source.texts = {{line_file, texts.line_text}, {train_file, texts.train_text}};
+  request.provenance = source.provenance.get();
+  const ScenarioCompile job = CompileInMemory(request);
+  source.compile_state = job.state;
+  if (!job.compilation.grid) return;
+  source.data = PreviewFromCompilation(job.compilation);
+  source.texts = {{request.line_file, texts.line_text}, {request.train_file, texts.train_text}};
 }
 
 ScenarioSource FromCompiled(Env& env, const std::vector<std::string>& paths, bool records,
@@ -90,58 +92,57 @@ ScenarioSource FromCompiled(Env& env, const std::vector<std::string>& paths, boo
 
 ScenarioSource FromTexts(Env& env, const SourceRequest& request, std::ostream& err) {
   ScenarioSource source;
-  source.status = kExitUsageOrIo;
   source.inputs = {request.line_file, request.train_file};
   source.folder = FolderOf(request.line_file);
-  ScenarioJob job(env, request.line_file, request.train_file);
-  Status s = job.NameFromFiles();
-  if (s.ok()) s = job.Read();
-  if (!s.ok()) {
-    Fail(source, s.message(), err);
-    return source;
-  }
-  source.texts = {{request.line_file, *job.input().line_text},
-                  {request.train_file, *job.input().train_text}};
-  source.line_name = job.line_name();
-  source.train_number = job.train_number();
-  const RunState& state = job.state();
-  s = job.SpellNames();
-  if (!s.ok()) {
-    source.compile_state = state;
-    Fail(source, s.message(), err);
-    return source;
-  }
-  job.state().compile_flag = 1;
-  Compilation& compilation = job.compilation();
+  CompileRequest compile;
+  compile.line_file = request.line_file;
+  compile.train_file = request.train_file;
+  compile.naming = ScenarioNaming::kFiles;
+  compile.compile_flag = 1;
   if (request.record_provenance) {
     source.provenance = std::make_unique<Provenance>();
-    compilation.provenance = source.provenance.get();
+    compile.provenance = source.provenance.get();
   }
+  // The warning options are told once the files are read and named.
   DiagnosticSink sink;
-  s = MakeDiagnosticSink(request.diagnostics, &sink);
-  if (!s.ok()) {
-    err << kProgram << s.message() << "\n";
-    source.compile_state = state;
+  const Status usable = MakeDiagnosticSink(request.diagnostics, &sink);
+  compile.before_compile = [&] { return usable; };
+  compile.diagnostics = std::move(sink);
+  compile.strict = request.diagnostics.strict;
+  ScenarioCompile job = RunCompile(env, compile, err);
+  source.status = CompileExitStatus(job);
+  if (job.stopped == CompileStep::kName || job.stopped == CompileStep::kRead) {
+    Fail(source, job.status.message(), err);
+    return source;
+  }
+  source.texts = {{request.line_file, *job.input.line_text},
+                  {request.train_file, *job.input.train_text}};
+  source.line_name = job.line_name;
+  source.train_number = job.train_number;
+  source.compile_state = job.state;
+  if (job.stopped == CompileStep::kSpell) {
+    Fail(source, job.status.message(), err);
+    return source;
+  }
+  if (!job.compiled()) {
+    err << kProgram << job.status.message() << "\n";
     source.problem = "the warning options cannot be used";
     return source;
   }
-  job.Compile(&sink);
-  source.compile_state = state;
-  source.diagnostics = CompileDiagnostics(sink, state);
-  WriteCompileReport(job.outcome(), job.state(), sink, request.diagnostics.format, err);
-  source.status = job.End(StrictFails(request.diagnostics, sink));
+  source.diagnostics = job.Diagnostics();
+  WriteCompileReport(job.outcome, job.state, job.diagnostics, request.diagnostics.format, err);
   if (source.status == kExitMessage) {
-    source.problem = MessageText(*job.outcome().message);
+    source.problem = MessageText(*job.outcome.message);
     return source;
   }
   if (source.status == kExitStrict) {
     Fail(source, "warnings with --strict: nothing shown", err);
     return source;
   }
-  if (compilation.grid) {
-    source.data = PreviewFromCompilation(compilation);
+  if (job.compilation.grid) {
+    source.data = PreviewFromCompilation(job.compilation);
     if (request.keep_compilation) {
-      source.compilation = std::make_unique<Compilation>(std::move(compilation));
+      source.compilation = std::make_unique<Compilation>(std::move(job.compilation));
     }
   } else {
     Fail(source, "no track grid was built; nothing to show", err);

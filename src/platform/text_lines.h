@@ -11,6 +11,17 @@
 
 namespace sc {
 
+// Where the line holding `at` ends: the position of its "\r" or "\n", or
+// the text's size when it is the last.
+size_t LineEndFrom(std::string_view text, size_t at);
+
+// Whether text[at] ends a line: a "\n", or a "\r" that no "\n" follows
+// (of "\r\n", the "\n" does).
+bool EndsLine(std::string_view text, size_t at);
+
+// How many lines end in `text` (see EndsLine).
+int CountLineEnds(std::string_view text);
+
 class TextLines {
  public:
   // `text` must outlive the object.

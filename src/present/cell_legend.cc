@@ -115,6 +115,19 @@ const std::vector<PaletteColour>& Palette() {
       {"axis", "#37474f"},
       {"tick", "#90a4ae"},
       {"frame", "#cfd8dc"},
+      // The SVG preview's own marks, drawn on white without the page's
+      // layers: its track and the route's end, the run-out, the map's
+      // track, the lanes' frames and titles, a profile's zero line, and the
+      // mountain types (type 2 is "mountain"; types past 3 the last).
+      {"plainTrack", "#333"},
+      {"plainRunOut", "#b0bec5"},
+      {"plainSourceTrack", "#7b7"},
+      {"laneFrame", "#bbb"},
+      {"laneTitle", "#444"},
+      {"laneZero", "#999"},
+      {"mountain1", "#a5d6a7"},
+      {"mountain3", "#2e7d32"},
+      {"mountainOther", "#8d6e63"},
   };
   return palette;
 }

@@ -381,7 +381,8 @@ void DrawRunOut(Svg& svg, const std::vector<PlanPoint>& points, size_t n, const 
   while (last + 1 < points.size() && inside(points[last + 1])) ++last;
   if (last > n - 1) {
     svg.out() +=
-        "<polyline class=\"run-out\" fill=\"none\" stroke=\"#b0bec5\" stroke-width=\"1.5\" "
+        "<polyline class=\"run-out\" fill=\"none\" stroke=\"" + std::string(Colour("plainRunOut")) +
+        "\" stroke-width=\"1.5\" "
         "stroke-dasharray=\"5 4\" points=\"" +
         PolylinePoints(points, n - 1, last, map) +
         "\"><title>run-out past the route's end</title>" + "</polyline>\n";
@@ -393,7 +394,7 @@ void DrawRunOut(Svg& svg, const std::vector<PlanPoint>& points, size_t n, const 
   const double nx = -dy / length * 10, ny = dx / length * 10;
   svg.out() += "<g class=\"route-end\">";
   svg.Line(map.X(end) - nx, map.Y(end) - ny, map.X(end) + nx, map.Y(end) + ny,
-           "stroke=\"#333\" stroke-width=\"3\"");
+           "stroke=\"" + std::string(Colour("plainTrack")) + "\" stroke-width=\"3\"");
   svg.Title("the route's end at " + Int(static_cast<int64_t>(n - 1)) + " m");
   svg.Close();
 }
@@ -414,12 +415,14 @@ double DrawPlan(Svg& svg, const PreviewData& data, const PreviewObjects& objects
   svg.out() += "<g class=\"plan\">";
   if (data.source_track.size() >= 2) {
     svg.out() +=
-        "<polyline class=\"source-track\" fill=\"none\" stroke=\"#7b7\" stroke-width=\"5\" "
+        "<polyline class=\"source-track\" fill=\"none\" stroke=\"" +
+        std::string(Colour("plainSourceTrack")) + "\" stroke-width=\"5\" "
         "stroke-opacity=\"0.6\" points=\"" +
         PolylinePoints(data.source_track, 0, data.source_track.size() - 1, map) + "\"/>\n";
   }
   svg.out() +=
-      "<polyline class=\"track\" fill=\"none\" stroke=\"#333\" stroke-width=\"2\" points=\"" +
+      "<polyline class=\"track\" fill=\"none\" stroke=\"" + std::string(Colour("plainTrack")) +
+      "\" stroke-width=\"2\" points=\"" +
       PolylinePoints(points, 0, n - 1, map) + "\"/>\n";
   DrawRunOut(svg, points, n, map);
   PlanContext context{svg, points, n, map, LabelSpace{}};
@@ -506,7 +509,8 @@ std::string StepPath(const std::vector<Run>& runs, const AxisMap& axis, const La
 }
 
 void LaneFrame(Svg& svg, const Lane& lane, const std::string& title) {
-  svg.Rect(kLeft, lane.top, kPlotWidth, lane.height, "fill=\"none\" stroke=\"#bbb\"");
+  svg.Rect(kLeft, lane.top, kPlotWidth, lane.height,
+           "fill=\"none\" stroke=\"" + std::string(Colour("laneFrame")) + "\"");
   svg.Text(10, lane.top + lane.height / 2 + 4, title, " class=\"lane-title\"");
 }
 
@@ -528,7 +532,7 @@ void ValueLane(Svg& svg, const PreviewData& data, const AxisMap& axis, double to
            " text-anchor=\"end\" font-size=\"10\"");
   if (symmetric) {
     svg.Line(kLeft, lane.Y(0), kLeft + kPlotWidth, lane.Y(0),
-             "stroke=\"#999\" stroke-dasharray=\"4 3\"");
+             "stroke=\"" + std::string(Colour("laneZero")) + "\" stroke-dasharray=\"4 3\"");
   }
   svg.out() += "<path class=\"" + std::string(cls) + "\" fill=\"none\" stroke=\"" + colour +
                "\" stroke-width=\"1.5\" d=\"" + StepPath(runs, axis, lane) + "\"/>\n";
@@ -536,10 +540,10 @@ void ValueLane(Svg& svg, const PreviewData& data, const AxisMap& axis, double to
 
 const char* MountainColour(int type) {
   switch (type) {
-    case 1: return "#a5d6a7";
-    case 2: return "#66bb6a";
-    case 3: return "#2e7d32";
-    default: return "#8d6e63";
+    case 1: return Colour("mountain1");
+    case 2: return Colour("mountain");
+    case 3: return Colour("mountain3");
+    default: return Colour("mountainOther");
   }
 }
 
@@ -647,7 +651,8 @@ double DrawObjectsLane(Svg& svg, const PreviewObjects& objects, const AxisMap& a
   svg.Text(10, rows.slowdown + 8, "slowdowns", " class=\"lane-title\"");
   svg.Text(10, rows.km_ref, "km references", " class=\"lane-title\"");
   if (objects.km_references.empty())
-    svg.Text(kLeft, rows.km_ref, "none set", " font-size=\"10\" fill=\"#777\"");
+    svg.Text(kLeft, rows.km_ref, "none set",
+             " font-size=\"10\" fill=\"" + std::string(Colour("muted")) + "\"");
   LabelRows km_labels(1);
   for (const PreviewKmReference& k : objects.km_references) {
     const StationRecord& r = *k.record;
@@ -689,12 +694,12 @@ void DrawBands(Svg& svg, const PreviewObjects& objects, const AxisMap& axis, dou
   for (const PreviewStation& s : objects.stations) {
     double x0 = axis.ToX(s.record->start), x1 = axis.ToX(s.record->end);
     svg.Rect(x0, top, std::max(x1 - x0, 1.0), bottom - top,
-             "fill=\"#1f4e9c\" fill-opacity=\"0.08\"");
+             "fill=\"" + std::string(Colour("station")) + "\" fill-opacity=\"0.08\"");
   }
   for (const PreviewSlowdown& s : objects.slowdowns) {
     double x0 = axis.ToX(static_cast<double>(s.start)), x1 = axis.ToX(static_cast<double>(s.end));
     svg.Rect(x0, top, std::max(x1 - x0, 1.0), bottom - top,
-             "fill=\"#ef8a00\" fill-opacity=\"0.15\"");
+             "fill=\"" + std::string(Colour("slowdown")) + "\" fill-opacity=\"0.15\"");
   }
   svg.Close();
 }
@@ -780,7 +785,9 @@ std::string Header(double height) {
          Num(kWidth) + "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " +
          Num(height) +
          "\" font-family=\"sans-serif\" font-size=\"11\">\n"
-         "<style>.heading{font-size:15px;font-weight:bold}.lane-title{font-size:11px;fill:#444}"
+         "<style>.heading{font-size:15px;font-weight:bold}.lane-title{font-size:11px;fill:" +
+         Colour("laneTitle") +
+         "}"
          ".label{font-size:11px}</style>\n"
          "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 }

@@ -1,26 +1,36 @@
-// One compile of a scenario's two text descriptions: the inputs, the names,
-// the output folder, what the compile built and how it ended. Every command
-// that compiles (compile, the built-in run, preview, view, the live viewer,
-// the editor check) takes the steps it needs, in its own order:
-//   name -> check the output folder -> lock -> read -> check that no input
-//   is overwritten -> compile -> (the caller reports) -> write,
-// and End gives the exit status the compile ends with.
-// A step that fails returns a Status whose message names what failed; the
-// caller words it to the person (usually after kProgram) and picks the exit
-// status. Nothing here writes to a stream except Lock and MakeOutputFolder
-// (waiting and a folder made are told as they happen); the caller writes the
-// diagnostics (present/diagnostic_output.h).
+// One compile of a scenario's two text descriptions, the one way every
+// command compiles (compile, the built-in run, preview, view, the live
+// viewer, the editor check, the import's check, the tests' round trip): a
+// CompileRequest says what to compile and what to do with it, RunCompile
+// does it and returns a ScenarioCompile, and CompileExitStatus gives the
+// exit status it ends with.
+//
+// The steps, in their order (those the request does not ask for left out):
+//   name -> spell the names -> check (and make) the output folder -> lock
+//   -> read -> check that no input is overwritten -> compile -> (the caller
+//   reports) -> write.
+// Without output, the names are spelt after the read, so that a file that
+// cannot be read is told before a name that cannot be spelt.
+// A step that fails ends the job with a Status whose message names what
+// failed; the caller words it to the person (usually after kProgram).
+// Nothing here writes to `err` except the output steps (a folder made,
+// waiting for another run's lock, a temporary left by a run ended by force);
+// the caller writes the diagnostics (present/diagnostic_output.h).
 #ifndef SC_RUN_SCENARIO_JOB_H_
 #define SC_RUN_SCENARIO_JOB_H_
 
-#include <memory>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/compilation.h"
 #include "compiler/compile.h"
 #include "compiler/diagnostic.h"
+#include "model/provenance.h"
 #include "model/run_state.h"
 #include "platform/env.h"
 #include "platform/status.h"
@@ -28,93 +38,131 @@
 
 namespace sc {
 
-class ScenarioJob {
- public:
-  ScenarioJob(Env& env, std::string line_file, std::string train_file);
-  // A job on texts given with SetTexts, for a check in memory: it reads,
-  // locks and writes nothing, and only the naming, compile and report steps
-  // may be used.
-  ScenarioJob(std::string line_file, std::string train_file);
-
-  // Names the scenario from the arguments, each "" to take it from its
-  // file's name, and checks that both can be part of a file name. The
-  // message tells how to give a name the files do not.
-  Status NameFromArguments(const std::string& line_name, const std::string& train_number);
-  // Names the scenario from the files' names alone.
-  Status NameFromFiles();
-  // Names given as they are (the built-in run, the editor check).
-  void Name(std::string line_name, std::string train_number);
-  // Spells the names into the run's state as the compiled files hold them
-  // (Windows-1252); see SetScenarioNames.
-  Status SpellNames();
-
-  // Sends the compiled files to `out_dir`, or "" to the line file's folder.
-  void SendOutputTo(const std::string& out_dir);
-  // Checks that the compiled files' names can be written in the output
-  // folder (needs the names spelt); a missing folder is checked as one that
-  // will be made.
-  Status CheckOutputNames() const;
-  // Checks the names as CheckOutputNames does, then makes the output folder
-  // when it is missing (see MakeOutputFolder, which tells it on `err`).
-  Status MakeOutputFolder(std::ostream& err) const;
-  // Fails when a compiled file would land on one of the two inputs.
-  Status CheckInputsKept() const;
-  // Holds the output folder's lock until the job ends (see output_lock.h);
-  // `also` lists files the caller writes there besides the compiled files.
-  Status Lock(bool wait, std::ostream& err, const std::vector<std::string>& also = {});
-
-  // Reads both text descriptions; either missing or unreadable fails.
-  Status Read();
-  // Reads what exists: a missing line description leaves both texts unread
-  // (the compiler reports it as a check), a missing train file leaves that
-  // one. Any other failure to read is returned.
-  Status ReadPresent();
-  // Gives the texts directly (nothing is read from disk).
-  void SetTexts(std::string line_text, std::string train_text);
-  // The names the diagnostics give the two inputs; by default their paths.
-  void ShowInputsAs(std::string line, std::string train);
-
-  // Compiles the texts read; warnings and notes go to `sink` when given,
-  // with those of each record written against what the files hold for it
-  // (decompiler/written_records.h) after a compile without error.
-  void Compile(DiagnosticSink* sink = nullptr);
-
-  // How the compile ended, as the run's exit status, the one rule for every
-  // command that compiles: the reserved-place message (kExitMessage), else
-  // warnings that fail the run (`strict_failed`, see --strict: kExitStrict,
-  // nothing written), else a failed check (kExitCheckFailed, the files still
-  // written when there is a grid), else kExitClean.
-  ExitStatus End(bool strict_failed) const;
-
-  // Whether there are compiled files to write (see HasCompiledOutput).
-  bool HasOutput() const { return HasCompiledOutput(outcome_, compilation_); }
-  // Writes the compiled files into the output folder.
-  Status Write();
-
-  const std::string& line_file() const { return line_file_; }
-  const std::string& train_file() const { return train_file_; }
-  // The names spelt the platform's way (as parts of file names).
-  const std::string& line_name() const { return line_name_; }
-  const std::string& train_number() const { return train_number_; }
-  const std::string& folder() const { return folder_; }
-  const CompileInput& input() const { return input_; }
-  RunState& state() { return state_; }
-  const RunState& state() const { return state_; }
-  Compilation& compilation() { return compilation_; }
-  const Compilation& compilation() const { return compilation_; }
-  const CompileOutcome& outcome() const { return outcome_; }
-
- private:
-  Env* env_;  // null: a job in memory
-  std::string line_file_, train_file_;
-  std::string line_name_, train_number_;
-  RunState state_;
-  std::string folder_;
-  CompileInput input_;
-  Compilation compilation_;
-  CompileOutcome outcome_;
-  std::unique_ptr<FileLock> lock_;
+// Where the line name and train number come from. They name the compiled
+// files and are written inside them.
+enum class ScenarioNaming {
+  // From the files' names alone (preview, view).
+  kFiles,
+  // `line_name` and `train_number`, each "" to take it from its file's
+  // name; the message says how to give one the files do not (compile). Each
+  // must be usable as part of a file name.
+  kArguments,
+  // `line_name` and `train_number` as given, spelt the platform's way.
+  kGiven,
+  // `line_name` and `train_number` as given, already Windows-1252 (names
+  // read back from compiled files).
+  kGivenAsText,
 };
+
+// What a job does with the compiled files.
+enum class CompileOutput {
+  kNone,    // nothing is checked or written
+  kDryRun,  // the compiled files' names are checked; nothing is made, locked or written
+  kWrite,   // the folder is made when missing, locked from before the read, and
+            // the compiled files written when there are any
+};
+
+struct ScenarioCompile;
+
+struct CompileRequest {
+  // The two text descriptions. Their paths name the scenario (see
+  // ScenarioNaming) and the inputs in the diagnostics; the texts are read
+  // from them unless given in `texts`.
+  std::string line_file;
+  std::string train_file;
+  // The texts (line description, train and service file), given: nothing is
+  // read (a compile in memory).
+  std::optional<std::pair<std::string, std::string>> texts;
+  // A missing text description is left to the compile, which reports it as
+  // a check, instead of failing the read (the built-in run).
+  bool missing_is_checked = false;
+  // What the diagnostics call the two inputs; "" = their paths.
+  std::string line_shown;
+  std::string train_shown;
+
+  ScenarioNaming naming = ScenarioNaming::kFiles;
+  std::string line_name;
+  std::string train_number;
+  // Written inside the files, as they are, when Windows-1252 cannot spell
+  // the names (a check in memory compiles whatever it is given); without
+  // them that ends the job.
+  std::optional<std::pair<std::string, std::string>> unspelt_names;
+  int32_t compile_flag = 1;  // 0: no route plan
+
+  CompileOutput output = CompileOutput::kNone;
+  std::string out_dir;  // "" = the line file's folder
+  bool wait = true;     // wait for another run's lock, or fail at once
+  // Files the caller writes into the output folder besides the compiled
+  // files, under the same lock.
+  std::vector<std::string> also_written;
+  // With kWrite, runs once the lock is held, before the inputs are read; a
+  // failure ends the job (the built-in run writes the texts it compiles
+  // here).
+  std::function<Status()> under_lock;
+  // Runs once the inputs are read and named, before the compile; a failure
+  // ends the job (preview tells its warning options here).
+  std::function<Status()> before_compile;
+  // Runs after the compile, before anything is written: the caller reports
+  // (or, the built-in run, deletes the texts the compile consumed).
+  std::function<void(const ScenarioCompile&)> compiled;
+
+  // Record which record wrote each cell (owned by the caller).
+  Provenance* provenance = nullptr;
+  // The diagnostics to collect, set up by the caller; nullopt: none. Once
+  // there are none to collect, the records' written values are not checked
+  // against the files either.
+  std::optional<DiagnosticSink> diagnostics;
+  // Any warning fails the compile (--strict): nothing is written.
+  bool strict = false;
+};
+
+// The steps of a job; a job stops at the one that fails (kCompile: the
+// caller's check before the compile).
+enum class CompileStep { kName, kOutput, kLock, kRead, kSpell, kCompile, kWrite, kDone };
+
+struct ScenarioCompile {
+  Status status;                          // why the job stopped, when it did
+  CompileStep stopped = CompileStep::kName;  // where it stopped; kDone: it ran to the end
+  // The names taken, spelt the platform's way (as parts of file names).
+  std::string line_name, train_number;
+  std::string folder;  // the output folder
+  CompileInput input;  // the texts compiled and the names they are shown under
+  RunState state;
+  CompileOutcome outcome;
+  Compilation compilation;
+  DiagnosticSink diagnostics = DiagnosticSink::Off();
+  bool strict_failed = false;  // warnings with `strict`: nothing written
+  bool written = false;        // the compiled files were written
+
+  // Whether the compile ran.
+  bool compiled() const { return stopped >= CompileStep::kWrite; }
+  // Everything the compile has to tell (CompileDiagnostics).
+  std::vector<Diagnostic> Diagnostics() const { return CompileDiagnostics(diagnostics, state); }
+};
+
+// Does what `request` asks; `err` hears the output steps (see above).
+ScenarioCompile RunCompile(Env& env, const CompileRequest& request, std::ostream& err);
+
+// The same on the texts given in `request`, with nothing read or written.
+ScenarioCompile CompileInMemory(const CompileRequest& request);
+
+// How a job ended, as the run's exit status, the one rule for every command
+// that compiles: a step that failed (kExitUsageOrIo), else the
+// reserved-place message (kExitMessage), else warnings that fail the run
+// (kExitStrict, nothing written), else a failed check (kExitCheckFailed, the
+// files still written when there is a grid), else kExitClean.
+ExitStatus CompileExitStatus(const ScenarioCompile& job);
+
+// The output steps on their own, for the live viewer, which writes what it
+// has already compiled and shown: CheckOutputFolder checks the compiled
+// files' names in `folder`, makes it when it is missing (telling it on `err`)
+// and checks that no compiled file lands on one of `inputs`; WriteUnderLock
+// writes the files under the folder's lock, waiting for it (a stop request
+// ends the wait, and nothing is written).
+Status CheckOutputFolder(Env& env, const std::string& folder, const RunState& state,
+                         const std::vector<std::string>& inputs, std::ostream& err);
+Status WriteUnderLock(Env& env, const std::string& folder, const RunState& state,
+                      const Compilation& compilation, StopRequests* stop, std::ostream& err);
 
 }  // namespace sc
 

@@ -1,5 +1,6 @@
 #include "run/scenario_names.h"
 
+#include "documents/documents.h"
 #include "platform/native_text.h"
 #include "platform/paths.h"
 #include "platform/text_1252.h"
@@ -7,7 +8,7 @@
 namespace sc {
 namespace {
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
+bool EndsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -15,18 +16,18 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }  // namespace
 
 std::optional<std::string> LineNameFromFile(const std::string& path) {
-  static const std::string kSuffix = "_linea.txt";
-  std::string base = BaseName(path);
-  if (!EndsWith(base, kSuffix) || base.size() == kSuffix.size()) return std::nullopt;
-  return base.substr(0, base.size() - kSuffix.size());
+  const std::string base = BaseName(path);
+  if (!EndsWith(base, kLineDescriptionEnding) || base.size() == kLineDescriptionEnding.size()) {
+    return std::nullopt;
+  }
+  return base.substr(0, base.size() - kLineDescriptionEnding.size());
 }
 
 std::optional<std::string> TrainNumberFromFile(const std::string& path,
                                                const std::optional<std::string>& line_name) {
-  static const std::string kSuffix = "-.txt";
-  std::string base = BaseName(path);
-  if (!EndsWith(base, kSuffix)) return std::nullopt;
-  std::string stem = base.substr(0, base.size() - kSuffix.size());
+  const std::string base = BaseName(path);
+  if (!EndsWith(base, kTrainServiceEnding)) return std::nullopt;
+  const std::string stem = base.substr(0, base.size() - kTrainServiceEnding.size());
   if (line_name && stem.size() > line_name->size() + 1 &&
       stem.compare(0, line_name->size(), *line_name) == 0 && stem[line_name->size()] == '_') {
     return stem.substr(line_name->size() + 1);

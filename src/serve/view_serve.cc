@@ -5,14 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "compiler/compiled_files.h"
 #include "inspect/map_track.h"
 #include "inspect/scenario_source.h"
 #include "inspect/view_input.h"
 #include "platform/file_watcher.h"
+#include "platform/paths.h"
 #include "present/view_data.h"
 #include "present/view_page.h"
-#include "run/output_lock.h"
 #include "run/report.h"
 #include "run/scenario_job.h"
 
@@ -95,40 +94,25 @@ LiveContent Present(const ScenarioSource& now, const ScenarioSource* last_good, 
   return content;
 }
 
-// The job that writes a compile's files into the output folder, with the
-// compile's names.
-ScenarioJob OutputJob(Env& env, const ServeOptions& options, const RunState& state) {
-  ScenarioJob job(env, options.line_file, options.train_file);
-  job.state() = state;
-  job.SendOutputTo(options.out_dir);
-  return job;
+// Where the compiled files go.
+std::string OutputFolder(const ServeOptions& options) {
+  return options.out_dir.empty() ? FolderOf(options.line_file) : options.out_dir;
 }
 
-// Checks the output folder and the compiled files' names before serving.
-bool CheckOutput(ScenarioJob& job, std::ostream& err) {
-  Status s = job.MakeOutputFolder(err);
-  if (s.ok()) s = job.CheckInputsKept();
-  if (!s.ok()) err << kProgram << s.message() << "\n";
-  return s.ok();
-}
-
-// Writes what `source` compiled (taking it), under the folder's lock. A
+// Writes what `source` compiled (and lets it go), under the folder's lock. A
 // stop requested while it waits for the lock ends the wait: nothing is
 // written after a stop request.
-void WriteCompiled(Env& env, const ServeOptions& options, ScenarioSource& source, StopRequests& stop,
-                   std::ostream& out, std::ostream& err) {
-  ScenarioJob job = OutputJob(env, options, *source.compile_state);
-  job.compilation() = std::move(*source.compilation);
-  std::unique_ptr<FileLock> lock;
-  Status s = LockOutputFolder(env, job.folder(), CompiledFilePaths(job.folder(), job.state()), true,
-                              err, &lock, &stop);
-  if (s.ok()) s = job.Write();
+void WriteCompiled(Env& env, const ServeOptions& options, ScenarioSource& source,
+                   StopRequests& stop, std::ostream& out, std::ostream& err) {
+  const std::string folder = OutputFolder(options);
+  Status s = WriteUnderLock(env, folder, *source.compile_state, *source.compilation, &stop, err);
+  source.compilation.reset();
   if (s.ok()) {
     // The folder by its full name: "." or a relative path says little in a
     // terminal left open beside the editor.
-    std::string folder;
-    if (!env.FullPath(job.folder(), &folder).ok()) folder = job.folder();
-    out << "wrote the compiled files into " << folder << "\n" << std::flush;
+    std::string full;
+    if (!env.FullPath(folder, &full).ok()) full = folder;
+    out << "wrote the compiled files into " << full << "\n" << std::flush;
   } else {
     err << kProgram << s.message() << "\n" << std::flush;
   }
@@ -168,8 +152,12 @@ int ServeView(Env& env, const ServeOptions& options, LiveServer& server, std::os
   if (map && now.data && !map->PlaceUnder(options.line_file, now, err)) return kExitUsageOrIo;
   err << std::flush;
   if (options.write) {
-    ScenarioJob job = OutputJob(env, options, *now.compile_state);
-    if (!CheckOutput(job, err)) return kExitUsageOrIo;
+    Status s = CheckOutputFolder(env, OutputFolder(options), *now.compile_state,
+                                 {options.line_file, options.train_file}, err);
+    if (!s.ok()) {
+      err << kProgram << s.message() << "\n";
+      return kExitUsageOrIo;
+    }
   }
 
   int port = 0;
