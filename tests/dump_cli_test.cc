@@ -44,7 +44,7 @@ TEST_F(DumpCli, GridJsonHoldsEveryCellOfTheModel) {
     d.adhesion = c["adhesion"];
   }
   // Cells the dump leaves out hold nothing.
-  EXPECT_EQ(decoded, cells.cells());
+  EXPECT_TRUE(std::ranges::equal(decoded, cells.cells()));
 }
 
 TEST_F(DumpCli, StationJsonHoldsEverySlotOfTheModel) {

@@ -41,7 +41,7 @@ TEST_F(CompileProvenanceTest, RecordingChangesNothingCompiled) {
   Compilation plain = testing::CompileBuiltInScenario(nullptr, &plain_state);
   Compilation recorded = testing::CompileBuiltInScenario(&p, &recorded_state);
   ASSERT_TRUE(plain.grid && recorded.grid);
-  EXPECT_EQ(plain.grid->cells(), recorded.grid->cells());
+  EXPECT_EQ(*plain.grid, *recorded.grid);
   EXPECT_EQ(plain.stations.slots, recorded.stations.slots);
   ASSERT_TRUE(plain.plan && recorded.plan);
   // Only the metres below `filled` were computed (the rest is never read).

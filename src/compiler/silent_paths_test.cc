@@ -404,7 +404,7 @@ TEST(SilentPathsTest, EachPathIsToldAtItsRecordOrIsARule) {
     EXPECT_EQ(told.state.error_code, silent.state.error_code);
     ASSERT_EQ(told.c.grid.has_value(), silent.c.grid.has_value());
     if (told.c.grid) {
-      EXPECT_TRUE(told.c.grid->cells() == silent.c.grid->cells());
+      EXPECT_TRUE(*told.c.grid == *silent.c.grid);
     }
     EXPECT_TRUE(told.c.stations.slots == silent.c.stations.slots);
     ASSERT_EQ(told.c.plan.has_value(), silent.c.plan.has_value());

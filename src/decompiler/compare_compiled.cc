@@ -96,7 +96,7 @@ void CompareStationTables(const std::string& file, const StationTable& stored,
   }
 }
 
-void CompareGrids(const std::string& file, const std::vector<TrackCell>& stored,
+void CompareGrids(const std::string& file, std::span<const TrackCell> stored,
                   const TrackGrid& built, IrreproduciblePlaces* places) {
   const size_t n = std::min(stored.size(), built.cells().size());
   if (stored.size() != built.cells().size()) {

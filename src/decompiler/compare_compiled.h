@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "compiler/format/route_plan_file.h"
@@ -20,7 +21,7 @@ namespace sc {
 // `file` holds `stored`; the compile built `built`.
 void CompareStationTables(const std::string& file, const StationTable& stored,
                           const StationTable& built, IrreproduciblePlaces* places);
-void CompareGrids(const std::string& file, const std::vector<TrackCell>& stored,
+void CompareGrids(const std::string& file, std::span<const TrackCell> stored,
                   const TrackGrid& built, IrreproduciblePlaces* places);
 // `opened` is a reader of the stored route plan just opened
 // (RoutePlanReader::Open checked the layout).

@@ -46,7 +46,7 @@ std::unique_ptr<Built> CompileTexts(const DecompiledScenario& texts, bool plan) 
 // when only cells holding the finalisation's own marker are left, the first
 // of them alone, since an entry there moves where the run through a slowdown
 // puts every later marker (the compile may give the rest by itself).
-std::vector<size_t> MissingMarkers(const std::vector<TrackCell>& stored, const TrackGrid& built) {
+std::vector<size_t> MissingMarkers(std::span<const TrackCell> stored, const TrackGrid& built) {
   std::vector<size_t> records, finalisation;
   for (size_t i = 0; i < stored.size() && i < built.cells().size(); ++i) {
     const TrackCell& want = stored[i];
@@ -62,7 +62,7 @@ std::vector<size_t> MissingMarkers(const std::vector<TrackCell>& stored, const T
   return records;
 }
 
-bool AddAbbattimenti(const std::vector<TrackCell>& stored, const TrackGrid& built,
+bool AddAbbattimenti(std::span<const TrackCell> stored, const TrackGrid& built,
                      TrainRecords* train) {
   bool added = false;
   for (const size_t i : MissingMarkers(stored, built)) {

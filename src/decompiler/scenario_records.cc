@@ -20,7 +20,7 @@ int32_t PositionOfIndex(int64_t cell) { return static_cast<int32_t>(ProfileMetre
 // competition code after every record was placed; an object there held 0 in
 // both (otherwise the compile ends with " Errore n. 1250" or "1251").
 constexpr int64_t kReservedCell = 1;
-TrackCell ObjectCell(const std::vector<TrackCell>& cells, int64_t i) {
+TrackCell ObjectCell(std::span<const TrackCell> cells, int64_t i) {
   TrackCell cell = cells[static_cast<size_t>(i)];
   if (i == kReservedCell) cell.value_a = cell.value_b = 0;
   return cell;
@@ -35,7 +35,7 @@ void SplitTens(int32_t packed, int32_t* tens, int32_t* units) {
 
 // The units of value_d of the signal at cell c: its aspect (sx x 3 + dx)
 // before any tens move from rapp to it.
-int32_t SignalUnits(const std::vector<TrackCell>& cells, int64_t c) {
+int32_t SignalUnits(std::span<const TrackCell> cells, int64_t c) {
   int32_t tens = 0, units = 0;
   SplitTens(cells[static_cast<size_t>(c)].value_d, &tens, &units);
   return units;
@@ -44,7 +44,7 @@ int32_t SignalUnits(const std::vector<TrackCell>& cells, int64_t c) {
 // Whether a signal standing within four marks after cell `at`, other than
 // the one in cell c, writes `mark` there with the aspect its own value_d's
 // units give.
-bool ANeighbourWritesMark(const std::vector<TrackCell>& cells, int64_t c, int64_t at,
+bool ANeighbourWritesMark(std::span<const TrackCell> cells, int64_t c, int64_t at,
                           uint8_t mark) {
   constexpr int kMarks = 4;
   for (int j = 1; j <= kMarks; ++j) {
@@ -65,7 +65,7 @@ struct SignalAspect {
   int held = 0;       // how many of its marks the cells hold
   int in_grid = 0;    // how many of its marks fall in the grid
 };
-SignalAspect FindSignalAspect(const std::vector<TrackCell>& cells, int64_t c, int32_t units) {
+SignalAspect FindSignalAspect(std::span<const TrackCell> cells, int64_t c, int32_t units) {
   constexpr int kMarks = 4;
   // A shifted aspect counts only the marks no neighbour's plain aspect
   // gives: where signals crowd, another's marks agree with some shift of
@@ -107,7 +107,7 @@ SignalAspect FindSignalAspect(const std::vector<TrackCell>& cells, int64_t c, in
 // count only where no signal standing within four marks after them writes
 // them, and two are needed: one may match a station's by chance (one
 // alone, see below).
-bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
+bool IsOverwrittenSignal(std::span<const TrackCell> cells, int64_t c) {
   const TrackCell& cell = cells[static_cast<size_t>(c)];
   if (cell.kind != kKindStationEnd) return false;
   if (cell.timing != 0) return true;
@@ -149,7 +149,7 @@ bool IsOverwrittenSignal(const std::vector<TrackCell>& cells, int64_t c) {
 // A slowdown start a station's end marker replaced: the marker takes only
 // kind and value_a, so the start's d_v and f_tt are left, and its warning
 // board 24 cells before it holds the same d_v, with no start of its own.
-bool IsReplacedSlowdownStart(const std::vector<TrackCell>& cells, int64_t s) {
+bool IsReplacedSlowdownStart(std::span<const TrackCell> cells, int64_t s) {
   constexpr int64_t kWarningCells = 24;
   const TrackCell& cell = cells[static_cast<size_t>(s)];
   if (cell.kind != kKindStationEnd || s < kWarningCells) return false;
@@ -161,7 +161,7 @@ bool IsReplacedSlowdownStart(const std::vector<TrackCell>& cells, int64_t s) {
 // The cells where a profile's runs begin, with their codes. The readers
 // write cells 0 to U - 3 from their records and tails; cell U - 2 only when a
 // record stands there; the last two cells never.
-std::vector<std::pair<int64_t, uint8_t>> ProfileRuns(const std::vector<TrackCell>& cells,
+std::vector<std::pair<int64_t, uint8_t>> ProfileRuns(std::span<const TrackCell> cells,
                                                      uint8_t TrackCell::*field) {
   std::vector<std::pair<int64_t, uint8_t>> runs;
   const int64_t upper = static_cast<int64_t>(cells.size()) - 1;
@@ -189,7 +189,7 @@ void RecoverKmReferences(const StationTable& stations, LineRecords* line) {
   for (int i = 0; i < 3; ++i) line->km_references[2 - i] = written[i];
 }
 
-void RecoverGradients(const std::vector<TrackCell>& cells, LineRecords* line) {
+void RecoverGradients(std::span<const TrackCell> cells, LineRecords* line) {
   for (const auto& [cell, code] : ProfileRuns(cells, &TrackCell::gradient_code)) {
     const int32_t value = static_cast<int32_t>(GradientOfCode(code));
     // Before the first record the gradient is 0.
@@ -210,7 +210,7 @@ int32_t MountainType(uint8_t stored, bool tunnel) {
 // when a mountain marker (kind 11) is left in it. A range that starts 150 m
 // or less after the previous one's end takes type 3: a run three empty cells
 // after the previous is started 24 m into its cell to stay clear of that.
-std::vector<LineRecords::Mountain> MountainsByRun(const std::vector<TrackCell>& cells) {
+std::vector<LineRecords::Mountain> MountainsByRun(std::span<const TrackCell> cells) {
   constexpr int64_t kJoinCells = 3;
   constexpr int32_t kClearOfJoin = 24;
   std::vector<LineRecords::Mountain> mountains;
@@ -242,7 +242,7 @@ std::vector<LineRecords::Mountain> MountainsByRun(const std::vector<TrackCell>& 
 // each run of one type as a plain range over them. A range that would start
 // within 150 m of the previous one's end is preceded by a range that covers
 // no cell and ends far before the route.
-std::vector<LineRecords::Mountain> MountainsByLayer(const std::vector<TrackCell>& cells) {
+std::vector<LineRecords::Mountain> MountainsByLayer(std::span<const TrackCell> cells) {
   constexpr int32_t kFarBefore = -1000000;      // a range here covers no cell
   constexpr int32_t kUntypedTunnel = 256 + 10;  // tunnel, type 0 (low byte)
   constexpr int64_t kMarkerCells = 4;
@@ -276,7 +276,7 @@ std::vector<LineRecords::Mountain> MountainsByLayer(const std::vector<TrackCell>
 // Whether the ranges give the stored mountain types and markers, placed with
 // the mountain encoder on a grid of the stored size. A stored object other
 // than a marker may stand where a marker was placed (it came later).
-bool GivesMountains(const std::vector<TrackCell>& cells,
+bool GivesMountains(std::span<const TrackCell> cells,
                     const std::vector<LineRecords::Mountain>& mountains) {
   TrackGrid grid(static_cast<int32_t>(cells.size()) - 1);
   MountainRanges ranges;
@@ -294,7 +294,7 @@ bool GivesMountains(const std::vector<TrackCell>& cells,
   return true;
 }
 
-void RecoverMountains(const std::vector<TrackCell>& cells, LineRecords* line) {
+void RecoverMountains(std::span<const TrackCell> cells, LineRecords* line) {
   line->mountains = MountainsByRun(cells);
   if (!GivesMountains(cells, line->mountains)) line->mountains = MountainsByLayer(cells);
 }
@@ -316,7 +316,7 @@ void SplitBoardSpeeds(int16_t packed, int32_t* s, int32_t* d) {
 // holds nothing else) with a station end marker's cell no other object
 // left values in, in position order.
 std::vector<std::pair<int32_t, int64_t>> SignSlots(const StationTable& stations,
-                                                   const std::vector<TrackCell>& cells) {
+                                                   std::span<const TrackCell> cells) {
   std::vector<std::pair<int32_t, int64_t>> signs;
   std::vector<bool> pointed(kStationSlots, false);
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
@@ -351,7 +351,7 @@ std::vector<std::pair<int32_t, int64_t>> SignSlots(const StationTable& stations,
   return signs;
 }
 
-void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<TrackCell>& cells,
+void RecoverBoardsAndSigns(const StationTable& stations, std::span<const TrackCell> cells,
                            LineRecords* line) {
   for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const TrackCell cell = ObjectCell(cells, i);
@@ -380,7 +380,7 @@ void RecoverBoardsAndSigns(const StationTable& stations, const std::vector<Track
 
 }  // namespace
 
-LineRecords RecoverLineRecords(const StationTable& stations, const std::vector<TrackCell>& cells,
+LineRecords RecoverLineRecords(const StationTable& stations, std::span<const TrackCell> cells,
                                const PlanCurves* plan) {
   LineRecords line;
   const StationRecord& route = stations.slots[kSlotTrainRoute];
@@ -406,7 +406,7 @@ LineRecords RecoverLineRecords(const StationTable& stations, const std::vector<T
 
 namespace {
 
-void RecoverProfile(const std::vector<TrackCell>& cells, uint8_t TrackCell::*field,
+void RecoverProfile(std::span<const TrackCell> cells, uint8_t TrackCell::*field,
                     int64_t (*value_of)(int64_t code), std::vector<ProfilePoint>* out) {
   for (const auto& [cell, code] : ProfileRuns(cells, field)) {
     out->push_back({PositionOfIndex(cell), static_cast<int32_t>(value_of(code))});
@@ -429,7 +429,7 @@ int32_t ExtensionFlag(const StationRecord& stored, int32_t length, bool first) {
 }
 
 // The station lines, slots 1 up to the last non-empty slot below the signs.
-void RecoverStations(const StationTable& table, const std::vector<TrackCell>& cells,
+void RecoverStations(const StationTable& table, std::span<const TrackCell> cells,
                      TrainRecords* train) {
   int32_t lowest_sign = kFirstSignSlot + 1;
   for (const auto& [slot, cell] : SignSlots(table, cells)) {
@@ -469,7 +469,7 @@ void RecoverStations(const StationTable& table, const std::vector<TrackCell>& ce
 
 // The slowdown at start cell s ending in cell `end`. A start in cell 31
 // with its warning board in cell 7 lies past 1500 m: written at 1501.
-TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int64_t s,
+TrainRecords::Slowdown RecoverSlowdown(std::span<const TrackCell> cells, int64_t s,
                                        int64_t end) {
   constexpr int64_t kWarningCells = 24;     // cell of x - 1200
   constexpr int64_t kFirstBoardCells = 25;  // round((x - 1200) / 50)
@@ -509,7 +509,7 @@ TrainRecords::Slowdown RecoverSlowdown(const std::vector<TrackCell>& cells, int6
 // the cell: the start overwrote its end). Ends with a start's values go
 // first, so that an end written before its start is not taken by an
 // earlier start that lost its own.
-std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
+std::vector<int64_t> SlowdownEnds(std::span<const TrackCell> cells,
                                   const std::vector<int64_t>& starts) {
   const int64_t n = static_cast<int64_t>(cells.size());
   std::vector<bool> taken(cells.size(), false);
@@ -556,7 +556,7 @@ std::vector<int64_t> SlowdownEnds(const std::vector<TrackCell>& cells,
 // takes (FindSignalAspect, or the order of the writers). A signal with a
 // timing is of type sx = 2; a timing from 1 to 100 is written 256 higher
 // (the text's 1 to 100 would be stored as 101).
-TrainRecords::Signal RecoverSignal(const std::vector<TrackCell>& cells, int64_t c,
+TrainRecords::Signal RecoverSignal(std::span<const TrackCell> cells, int64_t c,
                                    int32_t shift) {
   constexpr int32_t kTimedType = 2;
   constexpr int32_t kRaisedTempo = 100;
@@ -601,13 +601,13 @@ struct RecoveredSlowdown {
   bool before_stations;
 };
 
-bool InGrid(const std::vector<TrackCell>& cells, int64_t cell) {
+bool InGrid(std::span<const TrackCell> cells, int64_t cell) {
   return cell >= 0 && cell < static_cast<int64_t>(cells.size());
 }
 
 // Where a writer's object cell holds a station's end marker: the marker
 // replaced it.
-int64_t ReplacedAt(const std::vector<TrackCell>& cells, int64_t cell) {
+int64_t ReplacedAt(std::span<const TrackCell> cells, int64_t cell) {
   return cells[static_cast<size_t>(cell)].kind == kKindStationEnd ? cell : -1;
 }
 
@@ -615,7 +615,7 @@ int64_t ReplacedAt(const std::vector<TrackCell>& cells, int64_t cell) {
 // marks 81 to 84 in the four cells before its end marker's cell (not for
 // platform ends; none in cell 1 or before), then the end marker; neither
 // for the unmarked kinds.
-GridWriter StationWriter(const std::vector<TrackCell>& cells, const StationRecord& r) {
+GridWriter StationWriter(std::span<const TrackCell> cells, const StationRecord& r) {
   constexpr int kMarks = 4;
   constexpr int kMarkBase = 80;
   GridWriter w;
@@ -639,7 +639,7 @@ GridWriter StationWriter(const std::vector<TrackCell>& cells, const StationRecor
 // cell 0 left out), for each aspect its marks can give: its own shift
 // first, then the others nearest value_d's units (FindSignalAspect's
 // range).
-GridWriter SignalWriter(const std::vector<TrackCell>& cells, const RecoveredSignal& g,
+GridWriter SignalWriter(std::span<const TrackCell> cells, const RecoveredSignal& g,
                         std::vector<int32_t>* shifts) {
   constexpr int kMarks = 4;
   constexpr int32_t kTensTried = 32;
@@ -676,7 +676,7 @@ int32_t AfterStations(int32_t fixed_before, int32_t stations) {
 // and end markers back, among the stations: in the usual text's order (those
 // a station or a later signal replaced before the stations, the rest after
 // them, each part in position order) wherever that gives them.
-void OrderWriters(const StationTable& table, const std::vector<TrackCell>& cells,
+void OrderWriters(const StationTable& table, std::span<const TrackCell> cells,
                   const std::vector<RecoveredSignal>& signals,
                   const std::vector<RecoveredSlowdown>& slowdowns, TrainRecords* train) {
   enum class Is { kSignal, kSlowdown, kStation };
@@ -732,7 +732,7 @@ void OrderWriters(const StationTable& table, const std::vector<TrackCell>& cells
 }  // namespace
 
 TrainRecords RecoverTrainRecords(const StationTable& stations,
-                                 const std::vector<TrackCell>& cells) {
+                                 std::span<const TrackCell> cells) {
   TrainRecords train;
   const StationRecord& route = stations.slots[kSlotTrainRoute];
   const StationRecord& repetition = stations.slots[kSlotRepetition];

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "decompiler/plan_curves.h"
@@ -91,12 +92,12 @@ struct TrainRecords {
 
 // Recovers the line description's records from the station table, the grid
 // and the curves (when there is a plan).
-LineRecords RecoverLineRecords(const StationTable& stations, const std::vector<TrackCell>& cells,
+LineRecords RecoverLineRecords(const StationTable& stations, std::span<const TrackCell> cells,
                                const PlanCurves* plan);
 
 // Recovers the train and service file's records, "abbattimento" entries
 // excepted (they depend on what the finalisation places; see decompile.cc).
-TrainRecords RecoverTrainRecords(const StationTable& stations, const std::vector<TrackCell>& cells);
+TrainRecords RecoverTrainRecords(const StationTable& stations, std::span<const TrackCell> cells);
 
 }  // namespace sc
 

@@ -11,7 +11,7 @@ namespace {
 
 class OrderFinder {
  public:
-  OrderFinder(const std::vector<TrackCell>& cells, const std::vector<GridWriter>& writers)
+  OrderFinder(std::span<const TrackCell> cells, const std::vector<GridWriter>& writers)
       : cells_(cells),
         writers_(writers),
         waits_(writers.size(), 0),
@@ -129,7 +129,7 @@ class OrderFinder {
     }
   }
 
-  const std::vector<TrackCell>& cells_;
+  std::span<const TrackCell> cells_;
   const std::vector<GridWriter>& writers_;
   // What each writer still waits for: a station over its object cell, the
   // next fixed writer.
@@ -152,7 +152,7 @@ class OrderFinder {
 
 }  // namespace
 
-WritingOrder FindWritingOrder(const std::vector<TrackCell>& cells,
+WritingOrder FindWritingOrder(std::span<const TrackCell> cells,
                               const std::vector<GridWriter>& writers) {
   return OrderFinder(cells, writers).Find();
 }

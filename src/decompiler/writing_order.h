@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/track_grid.h"
@@ -53,7 +54,7 @@ struct WritingOrder {
 // whose place among the fixed writers is free goes last wherever none can,
 // with its preferred choice, and the compile of the text tells the cells
 // that differ.
-WritingOrder FindWritingOrder(const std::vector<TrackCell>& cells,
+WritingOrder FindWritingOrder(std::span<const TrackCell> cells,
                               const std::vector<GridWriter>& writers);
 
 }  // namespace sc

@@ -111,7 +111,7 @@ TEST(MemoSegnaleTest, WorkedExampleWritesSignalAndFourCountdownMarks) {
   expected.at(26).countdown = 72;
   expected.at(24).countdown = 73;
   expected.at(22).countdown = 74;
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 // The time is kept only by a timed signal (sx 2): the result says how it was
@@ -154,7 +154,7 @@ TEST(MemoSegnaleTest, ReplacesMountainMarkerButNotAnObject) {
   EXPECT_EQ(r.code, 16);
   EXPECT_EQ(r.taken_cell, 30);
   EXPECT_EQ(r.written.size(), 0u);
-  EXPECT_EQ(taken.cells(), before.cells());
+  EXPECT_EQ(taken, before);
 }
 
 TEST(MemoSegnaleTest, CountdownMarksGoOntoAnyKindWithoutTouchingOtherFields) {
@@ -184,7 +184,7 @@ TEST(MemoSegnaleTest, CountdownMarksBeforeCellZeroAreSkipped) {
   expected.at(4) = TrackCell{.kind = 1, .value_a = 43, .value_d = 7};
   expected.at(2).countdown = 71;
   expected.at(0).countdown = 72;
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 TEST(MemoSegnaleTest, SignalBeyondTheGridFailsWithItsOwnCode) {
@@ -192,7 +192,7 @@ TEST(MemoSegnaleTest, SignalBeyondTheGridFailsWithItsOwnCode) {
   const TrackGrid before = grid;
   EXPECT_EQ(Signal(grid, 1000, 2, 1).code, 16);  // cell 21
   EXPECT_EQ(Signal(grid, -100, 2, 1).code, 16);  // cell -1
-  EXPECT_EQ(grid.cells(), before.cells());
+  EXPECT_EQ(grid, before);
 }
 
 // --- memo_indicatori_v_max --------------------------------------------------
@@ -202,7 +202,7 @@ TEST(MemoIndicatoriVMaxTest, WorkedExamplePacksSpeedsAndStripes) {
   ASSERT_EQ(MemoIndicatoriVMax(grid, 900, 120, 130, 140, 0, 115, 125, 130, 0).code, 0);
   TrackGrid expected = RouteGrid();
   expected.at(19) = TrackCell{.kind = 6, .value_a = 2423, .value_b = 2625, .value_c = 2826};
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 TEST(MemoIndicatoriVMaxTest, RoundsToNearestAndWrapsTo16Bits) {
@@ -221,7 +221,7 @@ TEST(MemoIndicatoriVMaxTest, TakenOrOutsideCellFailsWith21) {
   const TrackGrid before = grid;
   EXPECT_EQ(MemoIndicatoriVMax(grid, 900, 120, 130, 140, 0, 115, 125, 130, 0).code, 21);
   EXPECT_EQ(MemoIndicatoriVMax(grid, 1000, 120, 130, 140, 0, 115, 125, 130, 0).code, 21);
-  EXPECT_EQ(grid.cells(), before.cells());
+  EXPECT_EQ(grid, before);
 }
 
 // --- memo_rallentamento -----------------------------------------------------
@@ -237,7 +237,7 @@ TEST(MemoRallentamentoTest, WorkedExampleAt16100) {
   for (int16_t i = 1; i <= 4; ++i) {
     expected.at(299 - i) = TrackCell{.kind = 5, .value_a = i, .value_b = i};
   }
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 TEST(MemoRallentamentoTest, ZeroDvLeavesValueBAndNoBoardsWithoutFta) {
@@ -249,7 +249,7 @@ TEST(MemoRallentamentoTest, ZeroDvLeavesValueBAndNoBoardsWithoutFta) {
   expected.at(299) = TrackCell{.kind = 4, .value_a = 60, .value_b = 77};
   expected.at(323) = TrackCell{.kind = 3, .value_a = 60};
   expected.at(328) = TrackCell{.kind = 2, .value_a = 60};
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 TEST(MemoRallentamentoTest, DvStoresItsLow16Bits) {
@@ -268,7 +268,7 @@ TEST(MemoRallentamentoTest, AtOrBefore1500NoWarningNorBoards) {
     const int64_t e = CellOf(x + 250);
     expected.at(s) = TrackCell{.kind = 3, .value_a = 30, .value_b = 10, .value_c = 1};
     expected.at(e) = TrackCell{.kind = 2, .value_a = 30, .value_b = 10, .value_c = 1};
-    EXPECT_EQ(grid.cells(), expected.cells()) << x;
+    EXPECT_EQ(grid, expected) << x;
   }
 }
 
@@ -286,7 +286,7 @@ TEST(MemoRallentamentoTest, ChecksCellsInOrderAndStopsAtTheFirstTaken) {
     for (int64_t i : c.taken) grid.at(i).kind = kKindSign;
     const TrackGrid before = grid;
     EXPECT_EQ(MemoRallentamento(grid, 16100, 100, 250, 1, 1, 10).code, c.code) << c.taken[0];
-    EXPECT_EQ(grid.cells(), before.cells()) << c.taken[0];
+    EXPECT_EQ(grid, before) << c.taken[0];
   }
 }
 
@@ -300,7 +300,7 @@ TEST(MemoRallentamentoTest, TakenApproachBoardFailsWith20AfterPlacingTheSlowdown
   expected.at(299) = TrackCell{.kind = 4, .value_a = 100, .value_b = 10};
   expected.at(323) = TrackCell{.kind = 3, .value_a = 100, .value_b = 10, .value_c = 1};
   expected.at(328) = TrackCell{.kind = 2, .value_a = 100, .value_b = 10, .value_c = 1};
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 TEST(MemoRallentamentoTest, CellsBeyondTheGridFailWithTheirOwnCode) {
@@ -319,7 +319,7 @@ TEST(MemoRallentamentoTest, CellsBeyondTheGridFailWithTheirOwnCode) {
     TrackGrid grid(340);
     const TrackGrid before = grid;
     EXPECT_EQ(MemoRallentamento(grid, c.x, 100, c.l, 1, 1, 10).code, c.code) << c.x;
-    EXPECT_EQ(grid.cells(), before.cells()) << c.x;
+    EXPECT_EQ(grid, before) << c.x;
   }
 }
 
@@ -333,7 +333,7 @@ TEST(MemoRallentamentoTest, LongOverflowReturns25BeforeAnyWrite) {
     TrackGrid grid = RouteGrid();
     const TrackGrid before = grid;
     EXPECT_EQ(MemoRallentamento(grid, c.x, 100, c.l, 1, 1, 10).code, 25) << c.x << " " << c.l;
-    EXPECT_EQ(grid.cells(), before.cells());
+    EXPECT_EQ(grid, before);
   }
 }
 
@@ -347,7 +347,7 @@ TEST(MemoMontagnaTest, TunnelRangeMarksEveryFourthFreeCell) {
   TrackGrid expected = RouteGrid();
   for (int i = 23; i <= 28; ++i) expected.at(i).mountain = 2;
   expected.at(26).kind = kKindMountainMarker;
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
   EXPECT_EQ(ranges.count(), 1);
   EXPECT_EQ(ranges.starts[1], 1150);
   EXPECT_EQ(ranges.ends[1], 1450);
@@ -398,7 +398,7 @@ TEST(MemoMontagnaTest, EmptyRangeIsRecordedButWritesNothing) {
   TrackGrid grid = RouteGrid();
   MountainRanges ranges;
   ASSERT_EQ(MemoMontagna(grid, ranges, 1000, 1000, 12).code, 0);  // first 20 > last 19
-  EXPECT_EQ(grid.cells(), RouteGrid().cells());
+  EXPECT_EQ(grid, RouteGrid());
   EXPECT_EQ(ranges.count(), 1);
 }
 
@@ -415,7 +415,7 @@ TEST(MemoMontagnaTest, CellsOutsideTheGridAreSkippedButCounted) {
   for (int i = 24; i <= 30; ++i) expected.at(i).mountain = 1;
   expected.at(3).kind = kKindMountainMarker;
   expected.at(27).kind = kKindMountainMarker;
-  EXPECT_EQ(grid.cells(), expected.cells());
+  EXPECT_EQ(grid, expected);
 }
 
 TEST(MemoMontagnaTest, ListGrowsBeyondEightyRanges) {
@@ -434,7 +434,7 @@ TEST(MemoMontagnaTest, GapOverflowReturns25BeforeAnyWrite) {
   ASSERT_EQ(MemoMontagna(grid, ranges, 1150, 1450, 2).code, 0);
   const TrackGrid before = grid;
   EXPECT_EQ(MemoMontagna(grid, ranges, kLongMin, 100, 2).code, 25);
-  EXPECT_EQ(grid.cells(), before.cells());
+  EXPECT_EQ(grid, before);
   EXPECT_EQ(ranges.count(), 1);
 }
 

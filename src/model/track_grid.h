@@ -7,6 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace sc {
@@ -54,6 +58,33 @@ struct TrackCell {
   bool operator==(const TrackCell&) const = default;
 };
 
+// Memory for a grid's cells that comes zeroed from the system (calloc), so a
+// cell costs nothing until it is first written: a scratch grid the checks
+// build touches only the cells near each record, not the whole route. A cell
+// made without a value is left as those zero bytes, which are TrackCell{};
+// so the vector using it must never grow into memory it used before (a
+// TrackGrid never changes its size).
+template <class T>
+struct ZeroedCellAllocator {
+  using value_type = T;
+  ZeroedCellAllocator() = default;
+  template <class U>
+  ZeroedCellAllocator(const ZeroedCellAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const ZeroedCellAllocator&, const ZeroedCellAllocator&) { return true; }
+};
+
 class TrackGrid {
  public:
   // A grid of cells 0..upper, all zero. `upper` must be >= 0.
@@ -75,10 +106,12 @@ class TrackGrid {
     return k == kKindFree || k == kKindMountainMarker;
   }
 
-  const std::vector<TrackCell>& cells() const { return cells_; }
+  std::span<const TrackCell> cells() const { return cells_; }
+
+  bool operator==(const TrackGrid& other) const { return cells_ == other.cells_; }
 
  private:
-  std::vector<TrackCell> cells_;
+  std::vector<TrackCell, ZeroedCellAllocator<TrackCell>> cells_;
 };
 
 // U for a route length: round((route_length + 7000) / 50), halves to even.

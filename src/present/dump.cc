@@ -56,7 +56,7 @@ std::array<NamedNumber, 10> CellFields(const TrackCell& c) {
 
 int64_t CellCentre(size_t index) { return ObjectMetreOf(static_cast<int64_t>(index)); }
 
-void WriteGridText(const std::vector<TrackCell>& cells, std::ostream& out) {
+void WriteGridText(std::span<const TrackCell> cells, std::ostream& out) {
   out << "grid: " << cells.size() << " cells, index 0 to " << cells.size() - 1
       << "; \"at M m\" is the cell centre, (index - 1) * 50 m\n";
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -69,7 +69,7 @@ void WriteGridText(const std::vector<TrackCell>& cells, std::ostream& out) {
   }
 }
 
-void WriteGridJson(const std::vector<TrackCell>& cells, std::ostream& out) {
+void WriteGridJson(std::span<const TrackCell> cells, std::ostream& out) {
   Json doc = {{"file", "grid"}, {"cell_count", cells.size()}, {"cell_metres", kCellMetres}};
   Json rows = Json::array();
   for (size_t i = 0; i < cells.size(); ++i) {

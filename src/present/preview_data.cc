@@ -47,7 +47,7 @@ int64_t RouteLength(const StationTable& stations, size_t cell_count) {
   return std::max<int64_t>(from_grid, kCellMetres);
 }
 
-std::set<int> SignSlots(const std::vector<TrackCell>& cells) {
+std::set<int> SignSlots(std::span<const TrackCell> cells) {
   std::set<int> slots;
   for (const TrackCell& c : cells) {
     if (c.kind == kKindSign) slots.insert(c.value_a);
@@ -129,7 +129,7 @@ Status PreviewFromCompiledFiles(const std::optional<std::string>& plan_bytes,
 PreviewData PreviewFromCompilation(const Compilation& compilation) {
   PreviewData data;
   data.stations = compilation.stations;
-  if (compilation.grid) data.cells = compilation.grid->cells();
+  if (compilation.grid) data.cells.assign(compilation.grid->cells().begin(), compilation.grid->cells().end());
   if (compilation.plan) data.plan = PointsOf(*compilation.plan);
   data.route_length = RouteLength(data.stations, data.cells.size());
   return data;

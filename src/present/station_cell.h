@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/track_grid.h"
@@ -13,7 +14,7 @@ namespace sc {
 
 // The end-marker cell of the station in `slot`, or nullopt when the grid
 // holds none for it (a kind of 25 or above is not marked).
-std::optional<int64_t> StationMarkerCell(const std::vector<TrackCell>& cells, int slot);
+std::optional<int64_t> StationMarkerCell(std::span<const TrackCell> cells, int slot);
 
 }  // namespace sc
 

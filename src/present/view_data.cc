@@ -81,7 +81,7 @@ Json PlanJson(const std::optional<std::vector<PlanPoint>>& plan) {
   return {{"m", std::move(m)}, {"x", std::move(x)}, {"y", std::move(y)}};
 }
 
-Json CellsJson(const std::vector<TrackCell>& cells) {
+Json CellsJson(std::span<const TrackCell> cells) {
   Json j;
   auto column = [&](const char* name, auto field) {
     Json a = Json::array();
@@ -104,7 +104,7 @@ Json CellsJson(const std::vector<TrackCell>& cells) {
 
 // The speed and gradient profiles of the cells as the author wrote them
 // (km/h, gradient), converted by the model, so the page converts nothing.
-Json ProfileValuesJson(const std::vector<TrackCell>& cells) {
+Json ProfileValuesJson(std::span<const TrackCell> cells) {
   Json speed = Json::array(), gradient = Json::array();
   for (const TrackCell& c : cells) {
     speed.push_back(SpeedOfCode(c.speed_code));
@@ -159,7 +159,7 @@ Json GridJson(size_t cells) {
 // fields of every kind the legend names and of any other kind the grid
 // holds, the value fields in stored order, the cell parts (by the records'
 // part numbers) and the part of each field, the palette and the axis steps.
-Json LegendJson(const std::vector<TrackCell>& cells) {
+Json LegendJson(std::span<const TrackCell> cells) {
   Json kinds = Json::object();
   auto add = [&](uint8_t kind, const std::vector<CellFieldMeaning>& meanings) {
     Json fields = Json::array();
@@ -192,7 +192,7 @@ Json LegendJson(const std::vector<TrackCell>& cells) {
 
 // Runs of cells of one mountain type (not 0): [first, last, type, 1 when a
 // tunnel marker stands in it, else 0].
-Json MountainRunsJson(const std::vector<TrackCell>& cells) {
+Json MountainRunsJson(std::span<const TrackCell> cells) {
   Json runs = Json::array();
   for (size_t i = 0; i < cells.size();) {
     if (cells[i].mountain == 0) {

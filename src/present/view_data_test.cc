@@ -18,7 +18,7 @@ bool CompileInto(testing::BuiltInSource& source, Compilation& c, PreviewData* da
   CompileScenario(source.input, source.state, c);
   if (source.state.error_code != 0 || !c.grid) return false;
   data->route_length = 40000;
-  data->cells = c.grid->cells();
+  data->cells.assign(c.grid->cells().begin(), c.grid->cells().end());
   data->stations = c.stations;
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -352,7 +353,7 @@ TEST(DecodeRoundTrip, StationAndGridFilesReadBackExactly) {
   grid.at(940) = {9, -1, -1, -1, -1, 255, 255, 255, 255, 255, 255};
   std::vector<TrackCell> cells;
   ASSERT_TRUE(DecodeGridFile(EncodeGridFile(grid), &cells).ok());
-  EXPECT_EQ(cells, grid.cells());
+  EXPECT_TRUE(std::ranges::equal(cells, grid.cells()));
 }
 
 TEST(DecodeRoundTrip, RoutePlanReadsBackWithItsTypesAcrossWriteBlocks) {
