@@ -144,6 +144,24 @@ TEST(LspServer, CompileErrorOnTheRecordThatSetIt) {
   EXPECT_EQ(published[kLineUri], json::array());
 }
 
+// What a record wrote is held against what the files keep in the editor too,
+// at the field: a station's hour past 23.
+TEST(LspServer, WrittenAgainstStoredAtTheField) {
+  Client c;
+  c.Open(kLineUri, LineText());
+  const std::string bad =
+      Replace(TrainText(), "99,   8, 3, 0, Castelletto", "99,   25, 3, 0, Castelletto");
+  c.Open(kTrainUri, bad);
+  json diagnostics = c.Wait(0)[kTrainUri];
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "out-of-range");
+  const int line = LineOfText(bad, "25, 3, 0, Castelletto");
+  const size_t line_start = bad.rfind('\n', bad.find("25, 3, 0, Castelletto")) + 1;
+  const int column = static_cast<int>(bad.find("25, 3, 0, Castelletto") - line_start);
+  EXPECT_EQ(diagnostics[0]["range"]["start"], json({{"line", line}, {"character", column}}));
+  EXPECT_EQ(diagnostics[0]["range"]["end"], json({{"line", line}, {"character", column + 2}}));
+}
+
 TEST(LspServer, HoverNamesTheFieldAndTheStoredValue) {
   Client c;
   const std::string text =
