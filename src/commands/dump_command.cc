@@ -2,22 +2,12 @@
 
 #include "compiler/compiled_files.h"
 #include "compiler/input_limits.h"
+#include "platform/ascii_case.h"
 #include "present/dump.h"
 #include "run/report.h"
 
 namespace sc {
 namespace {
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  std::string_view tail = text.substr(text.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 bool KindFromName(const std::string& path, FileKind* kind) {
   if (EndsWithIgnoringCase(path, kRoutePlanEnding))

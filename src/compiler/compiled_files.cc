@@ -4,20 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace sc {
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string RoutePlanFileName(const RunState& s) {
   return s.LineFilePart() + std::string(kRoutePlanEnding);
@@ -43,7 +32,7 @@ Status CheckCompiledFileNames(Env& env, const std::string& folder, const RunStat
     Status s = env.CheckNewFileName(paths[i]);
     if (!s.ok()) return s;
     for (size_t j = 0; j < i; ++j) {
-      if (SameIgnoringCase(paths[i], paths[j])) {
+      if (EqualsIgnoringCase(paths[i], paths[j])) {
         return Status::IoError(paths[i] +
                                ": two compiled files would have this name; "
                                "choose another line name or train number");

@@ -221,15 +221,4 @@ bool ParseNumberField(std::string_view text, int64_t* value, bool* had_fraction)
   return true;
 }
 
-bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (needle.size() > haystack.size()) return false;
-  for (size_t start = 0; start + needle.size() <= haystack.size(); ++start) {
-    size_t k = 0;
-    while (k < needle.size() && fold(haystack[start + k]) == fold(needle[k])) ++k;
-    if (k == needle.size()) return true;
-  }
-  return needle.empty();
-}
-
 }  // namespace sc

@@ -27,6 +27,7 @@
 
 #include "compiler/diagnostic.h"
 #include "model/run_state.h"
+#include "platform/ascii_case.h"
 
 namespace sc {
 
@@ -141,8 +142,6 @@ void RecordReadFailure(const ReadFailure& failure, const std::string& name, RunS
 // when given, says whether a fraction was rounded away.
 bool ParseNumberField(std::string_view text, int64_t* value, bool* had_fraction = nullptr);
 
-// ASCII-only case folding ("ignoring case" folds A-Z only).
-bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle);
 inline bool Contains(std::string_view haystack, std::string_view needle) {
   return haystack.find(needle) != std::string_view::npos;
 }

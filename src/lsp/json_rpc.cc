@@ -1,28 +1,14 @@
 #include "lsp/json_rpc.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/ascii_case.h"
 
 namespace sc {
 namespace {
 
 constexpr std::string_view kLengthHeader = "content-length:";
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-size_t FindIgnoringCase(std::string_view text, std::string_view needle, size_t from) {
-  for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-    if (StartsWithIgnoringCase(text.substr(i), needle)) return i;
-  }
-  return std::string_view::npos;
-}
 
 // The body length of a header block, or nullopt when it has none or a
 // malformed one.

@@ -1,6 +1,5 @@
 #include "present/view_data.h"
 
-#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -8,6 +7,7 @@
 #include "compiler/record_format.h"
 #include "compiler/record_lines.h"
 #include "model/encoders.h"
+#include "platform/ascii_case.h"
 #include "platform/text_1252.h"
 #include "platform/text_lines.h"
 #include "present/axis_steps.h"
@@ -232,7 +232,7 @@ Json CountdownMarksJson(const ViewInput& input) {
       marks[std::to_string(i)] = signal + ", or " + station;
     } else {
       std::string keyword = input.provenance->records()[static_cast<size_t>(writer)].keyword;
-      for (char& c : keyword) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : keyword) c = LowerAscii(c);
       marks[std::to_string(i)] = keyword.find("stazione") != std::string::npos ? station : signal;
     }
   }
