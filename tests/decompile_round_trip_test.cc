@@ -152,9 +152,10 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
                            std::to_string(stations.size()) + "\r\n");
       }
       // Signals in cells of their own (2 to 12 cells before the cluster's
-      // end, so their marks overlap), and now and then a slowdown. Away
-      // from stations, aspects far outside 0 to 8, which the marks tell
-      // apart from the stored units only where some of them are left.
+      // end, so their marks overlap), and now and then a slowdown. A third
+      // of the signals have aspects far outside 0 to 8, which the marks
+      // tell apart from the stored units only where some of them are left
+      // (under a station's end marker, one may be all).
       std::vector<int64_t> cells;
       for (int64_t j = -12; j <= 10; ++j) cells.push_back(cluster + 50 * j);
       std::shuffle(cells.begin(), cells.end(), random);
@@ -163,7 +164,7 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
         others.push_back("segnale, " + std::to_string(cells[n]) + ", " +
                          std::to_string(pick(0, 2)) + ", " + std::to_string(pick(0, 9)) +
                          ", 1, 0, " + std::to_string(pick(0, 3)) + ", " +
-                         std::to_string(!station && pick(0, 2) == 0 ? pick(-40, 40) : pick(0, 2)) +
+                         std::to_string(pick(0, 2) == 0 ? pick(-40, 40) : pick(0, 2)) +
                          ", 1,0,0, " + std::to_string(pick(0, 300)) +
                          "\r\n");
       }

@@ -102,6 +102,16 @@ SignalAspect FindSignalAspect(std::span<const TrackCell> cells, int64_t c, int32
   return found;
 }
 
+// Whether the station end marker in cell s keeps a slowdown start's d_v
+// and the warning board 24 cells before it holds the same d_v.
+bool HasItsSlowdownWarning(std::span<const TrackCell> cells, int64_t s) {
+  constexpr int64_t kWarningCells = 24;
+  const TrackCell& cell = cells[static_cast<size_t>(s)];
+  if (cell.kind != kKindStationEnd || s < kWarningCells) return false;
+  const TrackCell& warning = cells[static_cast<size_t>(s - kWarningCells)];
+  return warning.kind == kKindSlowdownWarning && warning.value_b == cell.value_b;
+}
+
 // A signal a station's end marker replaced: the marker takes only kind and
 // value_a, so the signal's timing is left, and its countdown marks. Marks
 // count only where no signal standing within four marks after them writes
@@ -133,13 +143,18 @@ bool IsOverwrittenSignal(std::span<const TrackCell> cells, int64_t c) {
     if (cells[static_cast<size_t>(c - 2 * k)].countdown == 0 && mark != 0) return false;
   }
   if (found.held >= kNeeded) return true;
-  // One mark of the aspect value_d gives is enough where the marker keeps
-  // values of an object it replaced; not a mark a station writes.
+  // One mark is enough where the marker keeps values of an object it
+  // replaced: of the aspect value_d's units give, or of one with tens
+  // moved from rapp (an aspect outside 0 to 8 whose other marks later
+  // writers replaced); not a mark a station writes.
   constexpr uint8_t kFirstStationMark = 81, kLastStationMark = 84;
   const bool replaced_something = cell.value_b != 0 || cell.value_c != 0 || cell.value_d != 0;
-  if (found.held != 1 || found.shift != 0 || !replaced_something) return false;
+  if (found.held != 1 || !replaced_something) return false;
+  // One mark is weaker than a slowdown's warning board holding the d_v
+  // the marker kept: those values are a slowdown start's.
+  if (HasItsSlowdownWarning(cells, c)) return false;
   for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
-    const uint8_t mark = Low8(CountdownMarkOf(units, k));
+    const uint8_t mark = Low8(CountdownMarkOf(aspect, k));
     const bool own = unexplained[static_cast<size_t>(c - 2 * k - first)].countdown == mark;
     if (own && mark >= kFirstStationMark && mark <= kLastStationMark) return false;
   }
@@ -150,12 +165,7 @@ bool IsOverwrittenSignal(std::span<const TrackCell> cells, int64_t c) {
 // kind and value_a, so the start's d_v and f_tt are left, and its warning
 // board 24 cells before it holds the same d_v, with no start of its own.
 bool IsReplacedSlowdownStart(std::span<const TrackCell> cells, int64_t s) {
-  constexpr int64_t kWarningCells = 24;
-  const TrackCell& cell = cells[static_cast<size_t>(s)];
-  if (cell.kind != kKindStationEnd || s < kWarningCells) return false;
-  const TrackCell& warning = cells[static_cast<size_t>(s - kWarningCells)];
-  return warning.kind == kKindSlowdownWarning && warning.value_b == cell.value_b &&
-         !IsOverwrittenSignal(cells, s);
+  return HasItsSlowdownWarning(cells, s) && !IsOverwrittenSignal(cells, s);
 }
 
 // The cells where a profile's runs begin, with their codes. The readers
