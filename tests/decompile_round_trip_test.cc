@@ -197,6 +197,26 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
   EXPECT_GT(compiled, 500);
 }
 
+// A slowdown start a station's end marker replaced keeps its d_v there, as
+// its warning board does; a signal's marks nearby fit that cell too, for an
+// aspect with tens moved. The slowdown, not a signal, is given back.
+TEST(DecompileRoundTrip, SlowdownStartUnderAStationBesideShiftedMarks) {
+  RunState state;
+  state.line_name = "C";
+  state.train_number = "1";
+  state.compile_flag = 0;
+  const std::optional<CompiledBytes> files =
+      CompileToBytes("[generale]\r\nlunghezza percorso, 40000\r\n[fine]\r\n",
+                     "[generale]\r\n"
+                     "rallentamento, 16450, 60, 100, 1, 0, 10\r\n"
+                     "stazione, 16450, 12, 200, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S\r\n"
+                     "segnale, 16250, 2, 6, 1, 0, 3, -31, 1,0,0, 44\r\n"
+                     "[fine]\r\n",
+                     state);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(CheckRoundTrip(*files).message(), "");
+}
+
 TEST(DecompileRoundTrip, MaximumRoute) {
   RunState state;
   state.line_name = "Linea";

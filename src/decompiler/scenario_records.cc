@@ -142,23 +142,28 @@ bool IsOverwrittenSignal(std::span<const TrackCell> cells, int64_t c) {
     const uint8_t mark = Low8(CountdownMarkOf(aspect, k));
     if (cells[static_cast<size_t>(c - 2 * k)].countdown == 0 && mark != 0) return false;
   }
+  // Where the marker's values are a slowdown start's too (its warning board
+  // holds the d_v kept), marks held only by an aspect with tens moved do
+  // not outweigh it: of the 64 aspects tried, some give by chance the marks
+  // of the stations and crowded signals around.
+  const bool slowdown_start = HasItsSlowdownWarning(cells, c);
+  if (slowdown_start && found.shift != 0) return false;
   if (found.held >= kNeeded) return true;
+  // The marks held that no station writes (a station writes 81 to 84).
+  constexpr uint8_t kFirstStationMark = 81, kLastStationMark = 84;
+  int own_marks = 0;
+  for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
+    const uint8_t mark = Low8(CountdownMarkOf(aspect, k));
+    own_marks += unexplained[static_cast<size_t>(c - 2 * k - first)].countdown == mark &&
+                 (mark < kFirstStationMark || mark > kLastStationMark);
+  }
   // One mark is enough where the marker keeps values of an object it
   // replaced: of the aspect value_d's units give, or of one with tens
   // moved from rapp (an aspect outside 0 to 8 whose other marks later
-  // writers replaced); not a mark a station writes.
-  constexpr uint8_t kFirstStationMark = 81, kLastStationMark = 84;
+  // writers replaced); not a mark a station writes, and not where the
+  // values are a slowdown start's, whose warning board says more.
   const bool replaced_something = cell.value_b != 0 || cell.value_c != 0 || cell.value_d != 0;
-  if (found.held != 1 || !replaced_something) return false;
-  // One mark is weaker than a slowdown's warning board holding the d_v
-  // the marker kept: those values are a slowdown start's.
-  if (HasItsSlowdownWarning(cells, c)) return false;
-  for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
-    const uint8_t mark = Low8(CountdownMarkOf(aspect, k));
-    const bool own = unexplained[static_cast<size_t>(c - 2 * k - first)].countdown == mark;
-    if (own && mark >= kFirstStationMark && mark <= kLastStationMark) return false;
-  }
-  return true;
+  return found.held == 1 && replaced_something && !slowdown_start && own_marks == 1;
 }
 
 // A slowdown start a station's end marker replaced: the marker takes only
