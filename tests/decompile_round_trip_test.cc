@@ -217,6 +217,25 @@ TEST(DecompileRoundTrip, SlowdownStartUnderAStationBesideShiftedMarks) {
   EXPECT_EQ(CheckRoundTrip(*files).message(), "");
 }
 
+// A signal a station's end marker replaced, whose marks a later signal's
+// replaced with a mark of 0 (its aspect's mark wraps), and one mark left.
+TEST(DecompileRoundTrip, OverwrittenSignalUnderMarksThatWrapToZero) {
+  RunState state;
+  state.line_name = "C";
+  state.train_number = "1";
+  state.compile_flag = 0;
+  const std::optional<CompiledBytes> files =
+      CompileToBytes("[generale]\r\nlunghezza percorso, 40000\r\n[fine]\r\n",
+                     "[generale]\r\n"
+                     "segnale, 3050, 1, 4, 1, 0, 2, 0, 1,0,0, 276\r\n"
+                     "stazione, 2850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S\r\n"
+                     "segnale, 3150, 2, 4, 1, 0, 2, -32, 1,0,0, 78\r\n"
+                     "[fine]\r\n",
+                     state);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(CheckRoundTrip(*files).message(), "");
+}
+
 TEST(DecompileRoundTrip, MaximumRoute) {
   RunState state;
   state.line_name = "Linea";

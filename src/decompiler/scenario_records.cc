@@ -112,6 +112,23 @@ bool HasItsSlowdownWarning(std::span<const TrackCell> cells, int64_t s) {
   return warning.kind == kKindSlowdownWarning && warning.value_b == cell.value_b;
 }
 
+// Whether a signal standing within four marks after cell `at`, other than
+// the one in cell c, writes a mark of 0 there with the aspect its own marks
+// say (an aspect whose mark wraps to 0 leaves the cell as if unwritten).
+bool ASignalAfterWritesZero(std::span<const TrackCell> cells, int64_t c, int64_t at) {
+  constexpr int kMarks = 4;
+  for (int j = 1; j <= kMarks; ++j) {
+    const int64_t from = at + 2 * j;
+    if (from == c || from >= static_cast<int64_t>(cells.size()) ||
+        cells[static_cast<size_t>(from)].kind != kKindSignal)
+      continue;
+    const int32_t units = SignalUnits(cells, from);
+    const SignalAspect found = FindSignalAspect(cells, from, units);
+    if (Low8(CountdownMarkOf(int64_t{units} + 10 * found.shift, j)) == 0) return true;
+  }
+  return false;
+}
+
 // A signal a station's end marker replaced: the marker takes only kind and
 // value_a, so the signal's timing is left, and its countdown marks. Marks
 // count only where no signal standing within four marks after them writes
@@ -136,11 +153,14 @@ bool IsOverwrittenSignal(std::span<const TrackCell> cells, int64_t c) {
   constexpr int kNeeded = 2;
   const SignalAspect found = FindSignalAspect(unexplained, c - first, units);
   // Every one of its marks is in its cell still, or under a later writer's
-  // mark: none of those cells is left empty.
+  // mark: none of those cells is left empty, unless a signal after it
+  // writes a mark of 0 there (an aspect whose mark wraps to 0).
   const int64_t aspect = int64_t{units} + 10 * found.shift;
   for (int k = 1; k <= kMarks && c - 2 * k >= 0; ++k) {
     const uint8_t mark = Low8(CountdownMarkOf(aspect, k));
-    if (cells[static_cast<size_t>(c - 2 * k)].countdown == 0 && mark != 0) return false;
+    if (cells[static_cast<size_t>(c - 2 * k)].countdown == 0 && mark != 0 &&
+        !ASignalAfterWritesZero(cells, c, c - 2 * k))
+      return false;
   }
   // Where the marker's values are a slowdown start's too (its warning board
   // holds the d_v kept), marks held only by an aspect with tens moved do
