@@ -197,43 +197,36 @@ TEST(DecompileRoundTrip, CrowdedCountdownMarksInAnyWrittenOrder) {
   EXPECT_GT(compiled, 500);
 }
 
-// A slowdown start a station's end marker replaced keeps its d_v there, as
-// its warning board does; a signal's marks nearby fit that cell too, for an
-// aspect with tens moved. The slowdown, not a signal, is given back.
-TEST(DecompileRoundTrip, SlowdownStartUnderAStationBesideShiftedMarks) {
+// The round trip of a train file of `records` on a 40 km line with no
+// route plan: "" when the decompiled texts give the same bytes.
+std::string RoundTripOfTrain(const std::string& records) {
   RunState state;
   state.line_name = "C";
   state.train_number = "1";
   state.compile_flag = 0;
   const std::optional<CompiledBytes> files =
       CompileToBytes("[generale]\r\nlunghezza percorso, 40000\r\n[fine]\r\n",
-                     "[generale]\r\n"
-                     "rallentamento, 16450, 60, 100, 1, 0, 10\r\n"
-                     "stazione, 16450, 12, 200, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S\r\n"
-                     "segnale, 16250, 2, 6, 1, 0, 3, -31, 1,0,0, 44\r\n"
-                     "[fine]\r\n",
-                     state);
-  ASSERT_TRUE(files);
-  EXPECT_EQ(CheckRoundTrip(*files).message(), "");
+                     "[generale]\r\n" + records + "[fine]\r\n", state);
+  return files ? CheckRoundTrip(*files).message() : "the train file does not compile";
+}
+
+// A slowdown start a station's end marker replaced keeps its d_v there, as
+// its warning board does; a signal's marks nearby fit that cell too, for an
+// aspect with tens moved. The slowdown, not a signal, is given back.
+TEST(DecompileRoundTrip, SlowdownStartUnderAStationBesideShiftedMarks) {
+  EXPECT_EQ(RoundTripOfTrain("rallentamento, 16450, 60, 100, 1, 0, 10\r\n"
+                             "stazione, 16450, 12, 200, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S\r\n"
+                             "segnale, 16250, 2, 6, 1, 0, 3, -31, 1,0,0, 44\r\n"),
+            "");
 }
 
 // A signal a station's end marker replaced, whose marks a later signal's
 // replaced with a mark of 0 (its aspect's mark wraps), and one mark left.
 TEST(DecompileRoundTrip, OverwrittenSignalUnderMarksThatWrapToZero) {
-  RunState state;
-  state.line_name = "C";
-  state.train_number = "1";
-  state.compile_flag = 0;
-  const std::optional<CompiledBytes> files =
-      CompileToBytes("[generale]\r\nlunghezza percorso, 40000\r\n[fine]\r\n",
-                     "[generale]\r\n"
-                     "segnale, 3050, 1, 4, 1, 0, 2, 0, 1,0,0, 276\r\n"
-                     "stazione, 2850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S\r\n"
-                     "segnale, 3150, 2, 4, 1, 0, 2, -32, 1,0,0, 78\r\n"
-                     "[fine]\r\n",
-                     state);
-  ASSERT_TRUE(files);
-  EXPECT_EQ(CheckRoundTrip(*files).message(), "");
+  EXPECT_EQ(RoundTripOfTrain("segnale, 3050, 1, 4, 1, 0, 2, 0, 1,0,0, 276\r\n"
+                             "stazione, 2850, 12, 600, 1, 1, 0, 5,1,1, 2,1,1, 99, 8, 3, 0, S\r\n"
+                             "segnale, 3150, 2, 4, 1, 0, 2, -32, 1,0,0, 78\r\n"),
+            "");
 }
 
 TEST(DecompileRoundTrip, MaximumRoute) {

@@ -42,19 +42,28 @@ int32_t SignalUnits(std::span<const TrackCell> cells, int64_t c) {
 }
 
 // Whether a signal standing within four marks after cell `at`, other than
-// the one in cell c, writes `mark` there with the aspect its own value_d's
-// units give.
-bool ANeighbourWritesMark(std::span<const TrackCell> cells, int64_t c, int64_t at,
-                          uint8_t mark) {
+// the one in cell c, has `writes(from, j)` true: the signal in cell `from`,
+// whose mark j falls in `at`.
+template <class Writes>
+bool ASignalAfter(std::span<const TrackCell> cells, int64_t c, int64_t at, Writes writes) {
   constexpr int kMarks = 4;
   for (int j = 1; j <= kMarks; ++j) {
     const int64_t from = at + 2 * j;
     if (from == c || from >= static_cast<int64_t>(cells.size()) ||
         cells[static_cast<size_t>(from)].kind != kKindSignal)
       continue;
-    if (Low8(CountdownMarkOf(SignalUnits(cells, from), j)) == mark) return true;
+    if (writes(from, j)) return true;
   }
   return false;
+}
+
+// Whether such a signal writes `mark` there with the aspect its own
+// value_d's units give.
+bool ANeighbourWritesMark(std::span<const TrackCell> cells, int64_t c, int64_t at,
+                          uint8_t mark) {
+  return ASignalAfter(cells, c, at, [&](int64_t from, int j) {
+    return Low8(CountdownMarkOf(SignalUnits(cells, from), j)) == mark;
+  });
 }
 
 // The aspect pair (sx x 3 + dx) of the signal in cell c, whose value_d
@@ -112,21 +121,15 @@ bool HasItsSlowdownWarning(std::span<const TrackCell> cells, int64_t s) {
   return warning.kind == kKindSlowdownWarning && warning.value_b == cell.value_b;
 }
 
-// Whether a signal standing within four marks after cell `at`, other than
-// the one in cell c, writes a mark of 0 there with the aspect its own marks
-// say (an aspect whose mark wraps to 0 leaves the cell as if unwritten).
+// Whether a signal after cell `at` (as ASignalAfter) writes a mark of 0
+// there with the aspect its own marks say (an aspect whose mark wraps to 0 leaves the cell as if
+// unwritten).
 bool ASignalAfterWritesZero(std::span<const TrackCell> cells, int64_t c, int64_t at) {
-  constexpr int kMarks = 4;
-  for (int j = 1; j <= kMarks; ++j) {
-    const int64_t from = at + 2 * j;
-    if (from == c || from >= static_cast<int64_t>(cells.size()) ||
-        cells[static_cast<size_t>(from)].kind != kKindSignal)
-      continue;
+  return ASignalAfter(cells, c, at, [&](int64_t from, int j) {
     const int32_t units = SignalUnits(cells, from);
     const SignalAspect found = FindSignalAspect(cells, from, units);
-    if (Low8(CountdownMarkOf(int64_t{units} + 10 * found.shift, j)) == 0) return true;
-  }
-  return false;
+    return Low8(CountdownMarkOf(int64_t{units} + 10 * found.shift, j)) == 0;
+  });
 }
 
 // A signal a station's end marker replaced: the marker takes only kind and
