@@ -63,6 +63,11 @@ bool ReadWritten(Written& w) {
   return true;
 }
 
+// "signal's ", "cars' ": a record's name as the owner of one of its fields.
+std::string Possessive(std::string_view name) {
+  return std::string(name) + (name.ends_with('s') ? "' " : "'s ");
+}
+
 bool Named(const Written& w, const char* name) {
   return std::string(w.record->format->name) == name;
 }
@@ -143,14 +148,14 @@ class Checker {
       if (fields[i].cell == CellRule::kNone) continue;
       const int64_t cell = CellByRule(fields[i].cell, w.values[i]);
       if (!grid_.contains(cell)) continue;
-      const int64_t held = fields[i].cell == CellRule::kObject ? ObjectMetreOf(cell)
-                                                                : ProfileMetreOf(cell);
+      const int64_t held =
+          fields[i].cell == CellRule::kObject ? ObjectMetreOf(cell) : ProfileMetreOf(cell);
       if (held == w.values[i]) continue;
       Warn(WarningClass::kStoredValue, w.Place(w.Span(i)),
-           "the files hold " + std::to_string(held) + " m for this " + w.record->format->name +
-               "'s " + fields[i].name + " (written " + std::to_string(w.values[i]) +
-               " m): the grid keeps it as cell " + std::to_string(cell) +
-               ", one cell every 50 m; write " + std::to_string(held));
+           "the files hold " + std::to_string(held) + " m for this " +
+               Possessive(w.record->format->name) + fields[i].name + " (written " +
+               std::to_string(w.values[i]) + " m): the grid keeps it as cell " +
+               std::to_string(cell) + ", one cell every 50 m; write " + std::to_string(held));
       return true;
     }
     return false;
@@ -168,17 +173,17 @@ class Checker {
       const std::string unit = *f.unit != '\0' ? std::string(" ") + f.unit : "";
       if (f.meant && (v < f.meant->lo || v > f.meant->hi)) {
         Warn(WarningClass::kOutOfRange, w.Place(w.Span(i)),
-             "this " + std::string(record.name) + "'s " + f.name + " is " + std::to_string(v) +
-                 unit + ", outside " + BoundsText(*f.meant) + unit +
-                 ": the files hold it as written, but the simulator reads no sensible " +
-                 f.name + " from it");
+             "this " + Possessive(record.name) + f.name + " is " + std::to_string(v) + unit +
+                 ", outside " + BoundsText(*f.meant) + unit +
+                 ": the files hold it as written, but the simulator reads no sensible " + f.name +
+                 " from it");
         return true;
       }
       if (f.stretch_first < 0 || v == 0) continue;
       const size_t first = static_cast<size_t>(f.stretch_first);
       if (v >= w.values[first]) continue;
       Warn(WarningClass::kNoEffect, w.Place(w.Span(i)),
-           "this " + std::string(record.name) + "'s " + f.name + " " + std::to_string(v) + unit +
+           "this " + Possessive(record.name) + f.name + " " + std::to_string(v) + unit +
                " lies before its " + record.fields[first].name + " " +
                std::to_string(w.values[first]) + unit + ": the stretch is empty");
       return true;
@@ -210,7 +215,7 @@ class Checker {
     const int64_t length = c_.stations.slots[kSlotTrainRoute].end;
     if (!record.acts_where_reached || w.values[0] <= length) return false;
     Warn(WarningClass::kNoEffect, w.Place(w.Span(0)),
-         "this " + std::string(record.name) + "'s " + record.fields[0].name + " " +
+         "this " + Possessive(record.name) + record.fields[0].name + " " +
              std::to_string(w.values[0]) + " m lies beyond the route's end at " +
              std::to_string(length) + " m: the files hold it, but the train never gets there");
     return true;
@@ -325,7 +330,7 @@ class Checker {
         if ((*held)[i] == w.values[i] || (i == 0 && CellOf((*held)[0]) == CellOf(w.values[0])))
           continue;
         Warn(WarningClass::kStoredValue, w.Place(w.Span(i)),
-             "the files hold " + std::to_string((*held)[i]) + " for this " + object + "'s " +
+             "the files hold " + std::to_string((*held)[i]) + " for this " + Possessive(object) +
                  fields[i].name + " (written " + std::to_string(w.values[i]) + "): cell " +
                  std::to_string(cell) + " holds " + FieldList(fields, *held));
         return;

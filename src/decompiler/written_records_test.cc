@@ -192,6 +192,16 @@ TEST(WrittenRecordsTest, TheBuiltInScenarioIsHeldAsWritten) {
   EXPECT_TRUE(found.empty()) << Listed(found);
 }
 
+// The message names the record as the owner of its field, a name ending
+// in s too.
+TEST(WrittenRecordsTest, TheMessageNamesTheRecordsField) {
+  const Edit cars{false, "numero vetture,    10", "numero vetture,    0"};
+  const std::vector<Diagnostic> found = Check(&cars);
+  ASSERT_EQ(found.size(), 1u) << Listed(found);
+  EXPECT_EQ(found[0].message.rfind("this cars' count is 0, outside 1 to 50", 0), 0u)
+      << found[0].message;
+}
+
 TEST(WrittenRecordsTest, EachPathFoundIsWarnedAtItsFieldAndListed) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.id);
