@@ -111,10 +111,13 @@ SignalAspect FindSignalAspect(std::span<const TrackCell> cells, int64_t c, int32
   return found;
 }
 
+// A slowdown's warning board stands this many cells before its start (the
+// cell of x - 1200).
+constexpr int64_t kWarningCells = 24;
+
 // Whether the station end marker in cell s keeps a slowdown start's d_v
 // and the warning board 24 cells before it holds the same d_v.
 bool HasItsSlowdownWarning(std::span<const TrackCell> cells, int64_t s) {
-  constexpr int64_t kWarningCells = 24;
   const TrackCell& cell = cells[static_cast<size_t>(s)];
   if (cell.kind != kKindStationEnd || s < kWarningCells) return false;
   const TrackCell& warning = cells[static_cast<size_t>(s - kWarningCells)];
@@ -509,7 +512,6 @@ void RecoverStations(const StationTable& table, std::span<const TrackCell> cells
 // with its warning board in cell 7 lies past 1500 m: written at 1501.
 TrainRecords::Slowdown RecoverSlowdown(std::span<const TrackCell> cells, int64_t s,
                                        int64_t end) {
-  constexpr int64_t kWarningCells = 24;     // cell of x - 1200
   constexpr int64_t kFirstBoardCells = 25;  // round((x - 1200) / 50)
   constexpr int64_t kLastCellWithoutWarning = 31;
   constexpr int32_t kFirstPositionWithWarning = 1501;
