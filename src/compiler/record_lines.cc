@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kHeaderDashSkips = 10;
 constexpr int kBodyDashSkips = 2;
+// The fields a line holds in most records (a keyword and three values).
+constexpr size_t kFieldsALine = 4;
 
 // The fields' places come from the compiler's own field reader, so a field
 // stands here exactly as the readers take it.
@@ -52,7 +54,13 @@ bool PassedByFileOf(const RecordFormat& r, ScenarioFile file) {
 
 class Annotator {
  public:
-  Annotator(ScenarioFile file, std::string_view bytes) : in_(bytes) { out_.file = file; }
+  Annotator(ScenarioFile file, std::string_view bytes) : in_(bytes) {
+    out_.file = file;
+    // Room for a record of a few fields on every line at once: a large file
+    // would otherwise copy its fields into fresh memory at every doubling.
+    const auto lines = std::count(bytes.begin(), bytes.end(), '\n');
+    out_.fields.reserve(static_cast<size_t>(lines) * kFieldsALine + 1);
+  }
 
   FileAnnotation Run() {
     if (!FindGeneral()) return std::move(out_);

@@ -319,6 +319,13 @@ std::vector<LineRecords::Mountain> MountainsByLayer(std::span<const TrackCell> c
 // than a marker may stand where a marker was placed (it came later).
 bool GivesMountains(std::span<const TrackCell> cells,
                     const std::vector<LineRecords::Mountain>& mountains) {
+  // Without mountains the grid would stay empty: each cell is held against
+  // an empty one instead of one read from a grid built for nothing.
+  if (mountains.empty()) {
+    return std::none_of(cells.begin(), cells.end(), [](const TrackCell& want) {
+      return want.mountain != 0 || want.kind == kKindMountainMarker;
+    });
+  }
   TrackGrid grid(static_cast<int32_t>(cells.size()) - 1);
   MountainRanges ranges;
   for (const auto& m : mountains) {

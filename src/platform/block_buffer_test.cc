@@ -22,6 +22,15 @@ TEST(BlockBuffer, GathersSmallAppendsAndPassesLargeOnesThrough) {
   EXPECT_EQ(writes, (std::vector<size_t>{3000, BlockBuffer::kBlock}));
   ASSERT_TRUE(buffer.Flush(write).ok());
   EXPECT_EQ(writes.size(), 2u);  // nothing left to flush
+  // With nothing gathered, a large append goes through uncopied; once
+  // something is gathered, it is gathered too, so the order holds.
+  ASSERT_TRUE(buffer.Append(std::string(BlockBuffer::kStraight, 'c'), write).ok());
+  EXPECT_EQ(writes.back(), BlockBuffer::kStraight);
+  ASSERT_TRUE(buffer.Append(small, write).ok());
+  ASSERT_TRUE(buffer.Append(std::string(BlockBuffer::kStraight, 'd'), write).ok());
+  EXPECT_EQ(writes.size(), 3u);
+  ASSERT_TRUE(buffer.Flush(write).ok());
+  EXPECT_EQ(writes.back(), small.size() + BlockBuffer::kStraight);
 }
 
 TEST(BlockBuffer, WriteFailureIsReturned) {

@@ -1,5 +1,6 @@
 #include "platform/block_writer.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -7,14 +8,10 @@ namespace sc {
 
 BlockWriter::BlockWriter(ReplacingFile& file, uint64_t file_bytes, size_t block_bytes,
                          size_t count)
-    : file_(file), block_bytes_(block_bytes) {
-  if (count < 2) count = 2;
-  for (size_t i = 0; i < count; ++i) {
-    // Left unset: a block's memory is touched only when it is first filled
-    // (written on this thread, the same two blocks serve throughout).
-    blocks_.emplace_back(new char[block_bytes]);
-    free_.push_back(blocks_.back().get());
-  }
+    : file_(file), block_bytes_(block_bytes), blocks_(std::max<size_t>(count, 2) * block_bytes) {
+  // Left unset: a block's memory is touched only when it is first filled
+  // (written on this thread, the same two blocks serve throughout).
+  for (size_t i = 0; i < std::max<size_t>(count, 2); ++i) free_.push_back(blocks_.data() + i * block_bytes);
   if (file_bytes < kAlongsideFrom) return;
   try {
     thread_ = std::thread([this] { WriteHandedOver(); });

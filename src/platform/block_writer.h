@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/large_buffer.h"
 #include "platform/status.h"
 
 namespace sc {
@@ -63,7 +63,7 @@ class BlockWriter {
 
   ReplacingFile& file_;
   const size_t block_bytes_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  LargeBuffer blocks_;  // every block, one after another
 
   std::mutex mutex_;
   std::condition_variable freed_;   // a block came back to `free_`

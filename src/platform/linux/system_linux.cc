@@ -1,8 +1,13 @@
 // The process, its text and its streams on Linux, and the form of its paths;
 // none of it is particular to Linux beyond other POSIX systems.
+#include <sys/mman.h>
+
 #include <cerrno>
+#include <cstdint>
+#include <new>
 
 #include "platform/binary_streams.h"
+#include "platform/large_buffer.h"
 #include "platform/native_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -46,5 +51,33 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
+
+// ---- Memory ----------------------------------------------------------------
+
+namespace {
+// The size and alignment of a large page on the machines the program runs on
+// (x86-64; elsewhere the advice below is merely not taken).
+constexpr size_t kLargePage = size_t{2} << 20;
+}  // namespace
+
+// A private anonymous mapping, with the buffer at a large page boundary and
+// spanning whole large pages, so that the system may back all of it with
+// large pages when it was advised to (transparent huge pages, "madvise").
+LargeBuffer::LargeBuffer(size_t bytes) {
+  const size_t span = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  const size_t mapped = span + kLargePage;
+  void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) throw std::bad_alloc();
+  mapping_ = mapping;
+  mapped_ = mapped;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
+  data_ = reinterpret_cast<char*>((start + kLargePage - 1) / kLargePage * kLargePage);
+#ifdef MADV_HUGEPAGE
+  // Only advice: without large pages the buffer is simply small pages.
+  (void)::madvise(data_, span, MADV_HUGEPAGE);
+#endif
+}
+
+LargeBuffer::~LargeBuffer() { ::munmap(mapping_, mapped_); }
 
 }  // namespace sc

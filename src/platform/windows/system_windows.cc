@@ -11,6 +11,7 @@
 #include <stdio.h>
 
 #include "platform/binary_streams.h"
+#include "platform/large_buffer.h"
 #include "platform/native_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -84,5 +85,13 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 size_t DrivePrefixLength(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
+
+// ---- Memory ----------------------------------------------------------------
+
+// Large pages on Windows need a privilege that users do not hold: plain
+// memory.
+LargeBuffer::LargeBuffer(size_t bytes) : data_(new char[bytes]) { mapping_ = data_; }
+
+LargeBuffer::~LargeBuffer() { delete[] static_cast<char*>(mapping_); }
 
 }  // namespace sc
