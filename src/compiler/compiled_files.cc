@@ -72,7 +72,7 @@ Status WriteCompiledFiles(Env& env, const std::string& folder, const RunState& s
   {
     Alongside small_files([&] {
       small = station_file->Append(EncodeStationFile(compilation.stations));
-      if (small.ok()) small = grid_file->Append(EncodeGridFile(*compilation.grid));
+      if (small.ok()) small = WriteGridFile(*compilation.grid, *grid_file);
       if (small.ok()) small = SyncTogether({station_file.get(), grid_file.get()});
     });
     if (with_plan) {

@@ -167,6 +167,25 @@ TEST(CompiledFiles, RoutePlanStreamsInLargeBlocks) {
   EXPECT_EQ(s.message(), "plan: disk full");
 }
 
+// Written piece by piece, the grid file holds the bytes EncodeGridFile gives,
+// across piece boundaries too; a failed write is returned.
+TEST(CompiledFiles, GridFileWrittenInPiecesIsTheEncodedFile) {
+  TrackGrid grid(10000);
+  for (int64_t i = 0; i <= grid.upper(); i += 7) {
+    grid.at(i).kind = static_cast<uint8_t>(i % 15);
+    grid.at(i).value_a = static_cast<int16_t>(-i);
+    grid.at(i).adhesion = static_cast<uint8_t>(i);
+  }
+  RecordingFile file;
+  ASSERT_TRUE(WriteGridFile(grid, file).ok());
+  EXPECT_EQ(file.data, EncodeGridFile(grid));
+  EXPECT_GT(file.appends.size(), 1u);
+
+  RecordingFile failing;
+  failing.fail_append = true;
+  EXPECT_EQ(WriteGridFile(grid, failing).message(), "plan: disk full");
+}
+
 // ---- Decoders
 
 using testing::F64;

@@ -1,9 +1,15 @@
 #include "compiler/format/grid_file.h"
 
+#include <algorithm>
+#include <span>
+
 #include "compiler/format/byte_io.h"
 
 namespace sc {
 namespace {
+
+// Cells in a piece WriteGridFile writes at once: 65,550 bytes.
+constexpr size_t kPieceCells = 4370;
 
 void PutCell(std::string& out, const TrackCell& c) {
   PutU8(out, c.kind);
@@ -43,6 +49,20 @@ std::string EncodeGridFile(const TrackGrid& grid) {
   out.reserve(grid.cells().size() * kGridCellBytes);
   for (const TrackCell& c : grid.cells()) PutCell(out, c);
   return out;
+}
+
+Status WriteGridFile(const TrackGrid& grid, ReplacingFile& file) {
+  const std::span<const TrackCell> cells = grid.cells();
+  std::string piece;
+  piece.reserve(kPieceCells * kGridCellBytes);
+  for (size_t first = 0; first < cells.size(); first += kPieceCells) {
+    piece.clear();
+    for (const TrackCell& c : cells.subspan(first, std::min(kPieceCells, cells.size() - first)))
+      PutCell(piece, c);
+    Status s = file.WriteAt(first * kGridCellBytes, piece);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
 }
 
 Status DecodeGridFile(std::string_view bytes, std::vector<TrackCell>* out) {

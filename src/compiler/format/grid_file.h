@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/track_grid.h"
+#include "platform/env.h"
 #include "platform/status.h"
 
 namespace sc {
@@ -18,6 +19,11 @@ namespace sc {
 constexpr size_t kGridCellBytes = 15;
 
 std::string EncodeGridFile(const TrackGrid& grid);
+
+// Writes the grid file's bytes into `file` with positional writes, a piece
+// of whole cells (about 64 KB) at a time: the same bytes as EncodeGridFile,
+// without ever holding the whole file.
+Status WriteGridFile(const TrackGrid& grid, ReplacingFile& file);
 
 // The track cells in index order. The size must be a non-zero multiple of
 // kGridCellBytes; otherwise a corruption whose message ends "at byte offset N".
