@@ -79,9 +79,6 @@ class RoutePlan {
   class Walker {
    public:
     explicit Walker(const RoutePlan& plan) : runs_(plan.runs_) {}
-    // Computes the next `count` points, fewer at the end, into xs[0..] and
-    // ys[0..]; returns how many.
-    int64_t NextInto(int64_t count, double* xs, double* ys);
     // Calls visit(x, y) for the next `count` points, fewer at the end; returns
     // how many it visited.
     template <typename Visit>
@@ -121,18 +118,43 @@ class RoutePlan {
   std::vector<Run> runs_;
 };
 
-// The points are computed in batches apart from the visits, so that the
-// computing loop keeps its four values in registers whatever the visit does.
 template <typename Visit>
 int64_t RoutePlan::Walker::Next(int64_t count, Visit&& visit) {
-  constexpr int64_t kBatch = 256;
-  double xs[kBatch], ys[kBatch];
   int64_t visited = 0;
-  while (visited < count) {
-    const int64_t n = NextInto(std::min(count - visited, kBatch), xs, ys);
-    if (n == 0) break;
-    for (int64_t i = 0; i < n; ++i) visit(xs[i], ys[i]);
+  while (visited < count && run_ < runs_.size()) {
+    const Run& run = runs_[run_];
+    const int32_t n = static_cast<int32_t>(
+        std::min<int64_t>(count - visited, int64_t{run.metres} - done_in_run_));
+    double x0 = x0_, y0 = y0_, x1 = x1_, y1 = y1_;
+    // Each point from the two before it: the same operations in the same
+    // order on every walk.
+    if (run.turn) {
+      const double k = run.k;
+      for (int32_t i = 0; i < n; ++i) {
+        const PlanStepPoint next = NextPlanPoint(x0, y0, x1, y1, true, k);
+        x0 = x1;
+        y0 = y1;
+        x1 = next.x;
+        y1 = next.y;
+        visit(x1, y1);
+      }
+    } else {
+      for (int32_t i = 0; i < n; ++i) {
+        const PlanStepPoint next = NextPlanPoint(x0, y0, x1, y1, false, 0);
+        x0 = x1;
+        y0 = y1;
+        x1 = next.x;
+        y1 = next.y;
+        visit(x1, y1);
+      }
+    }
+    x0_ = x0, y0_ = y0, x1_ = x1, y1_ = y1;
     visited += n;
+    done_in_run_ += n;
+    if (done_in_run_ == run.metres) {
+      ++run_;
+      done_in_run_ = 0;
+    }
   }
   return visited;
 }

@@ -26,10 +26,10 @@ static_assert(kPlanEmpty == 0);
 inline void PutDouble(char* p, double v) {
   p[0] = static_cast<char>(kPlanDouble);
   p[1] = 0;
-  const uint64_t bits = std::bit_cast<uint64_t>(v);
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(p + 2, &bits, 8);
+    std::memcpy(p + 2, &v, 8);
   } else {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
     for (int b = 0; b < 8; ++b) p[2 + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
   }
 }
@@ -83,6 +83,21 @@ class ColumnBlock {
   size_t used_ = 0;
 };
 
+// Encodes the plan's next `count` points (fewer at the end) as double
+// elements at px (column 0) and py (column 1); returns how many. Kept out of
+// line on purpose: inlined into the loop below, which also hands blocks to
+// the writer, the compiler kept the walk's four values in memory rather than
+// in registers, and encoding took half as long again.
+[[gnu::noinline]] int64_t EncodeNextPoints(RoutePlan::Walker& walker, int64_t count, char* px,
+                                           char* py) {
+  return walker.Next(count, [&](double vx, double vy) {
+    PutDouble(px, vx);
+    PutDouble(py, vy);
+    px += kPlanDoubleBytes;
+    py += kPlanDoubleBytes;
+  });
+}
+
 // Encodes both columns in one walk over the plan's points: each point's x
 // goes to column 0's block and its y to column 1's, and the two blocks fill
 // at the same pace, so they are written out together.
@@ -104,14 +119,7 @@ Status EncodePlanColumns(const RoutePlan& plan, int64_t metres, int64_t starting
       if (!s.ok()) return s;
     }
     const int64_t n = std::min(left, static_cast<int64_t>(x.room() / kPlanDoubleBytes));
-    char* px = x.at();
-    char* py = y.at();
-    const int64_t visited = walker.Next(n, [&](double vx, double vy) {
-      PutDouble(px, vx);
-      PutDouble(py, vy);
-      px += kPlanDoubleBytes;
-      py += kPlanDoubleBytes;
-    });
+    const int64_t visited = EncodeNextPoints(walker, n, x.at(), y.at());
     if (visited == 0) break;  // fewer points than `filled` says: never the case
     x.Advance(static_cast<size_t>(visited) * kPlanDoubleBytes);
     y.Advance(static_cast<size_t>(visited) * kPlanDoubleBytes);
