@@ -11,6 +11,10 @@
 
 namespace sc {
 
+// Asks the system to back the large pages that [data, data + bytes) covers
+// whole with large pages. Only advice: nothing changes where it is not taken.
+void AskForLargePages(char* data, size_t bytes);
+
 class LargeBuffer {
  public:
   // At least `bytes` of memory; throws std::bad_alloc when there is none.

@@ -20,6 +20,7 @@
 
 #include "platform/block_buffer.h"
 #include "platform/env.h"
+#include "platform/large_buffer.h"
 #include "platform/paths.h"
 
 namespace sc {
@@ -345,6 +346,33 @@ const char* NotRegularReason(mode_t mode) {
   return "not a regular file";
 }
 
+// A file's bytes read into a LargeBuffer with room for one byte more than
+// the file had when opened: a read that fills that byte found the file grown.
+class LargeFileView : public FileView {
+ public:
+  explicit LargeFileView(size_t bytes) : room_(bytes + 1), buffer_(room_) {}
+  std::string_view bytes() const override { return {buffer_.data(), size_}; }
+
+  Status ReadFrom(const std::string& path, int fd, bool* grew) {
+    while (size_ < room_) {
+      ssize_t n = ::read(fd, buffer_.data() + size_, room_ - size_);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return PosixError(path, errno);
+      }
+      if (n == 0) break;
+      size_ += static_cast<size_t>(n);
+    }
+    *grew = size_ == room_;
+    return Status::Ok();
+  }
+
+ private:
+  size_t room_;
+  LargeBuffer buffer_;
+  size_t size_ = 0;
+};
+
 class PosixEnv : public Env {
  public:
   PosixEnv() {
@@ -376,6 +404,29 @@ class PosixEnv : public Env {
     if (fd < 0) return PosixError(path, errno);
     Status s = ReadOpenFile(path, fd, max_bytes, contents);
     ::close(fd);
+    return s;
+  }
+
+  // Reads straight into memory that asks for large pages, not through a
+  // block: for the large files read this way (a route plan), copying from
+  // the block and the small pages' faults were most of the reading. A file
+  // that grows while it is read is read again as ReadFile reads it.
+  Status ReadFileView(const std::string& path, size_t max_bytes,
+                      std::unique_ptr<FileView>* view) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return PosixError(path, errno);
+    struct stat st;
+    Status s = CheckReadable(path, fd, max_bytes, &st);
+    std::unique_ptr<LargeFileView> read;
+    bool grew = false;
+    if (s.ok()) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      read = std::make_unique<LargeFileView>(static_cast<size_t>(st.st_size));
+      s = read->ReadFrom(path, fd, &grew);
+    }
+    ::close(fd);
+    if (s.ok() && grew) return Env::ReadFileView(path, max_bytes, view);
+    if (s.ok()) *view = std::move(read);
     return s;
   }
 
@@ -505,6 +556,8 @@ class PosixEnv : public Env {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     contents->clear();
     contents->reserve(static_cast<size_t>(st.st_size));
+    // A buffer of many megabytes is touched page by page as it fills: large
+    // pages save most of those page faults.
     AskForLargePages(contents->data(), contents->capacity());
     // Through a block small enough to stay in the cache: the large buffer is
     // written once, as the bytes are copied from the block.
@@ -531,20 +584,6 @@ class PosixEnv : public Env {
     if (!S_ISREG(st->st_mode)) return Status::IoError(path + ": " + NotRegularReason(st->st_mode));
     if (static_cast<uint64_t>(st->st_size) > max_bytes) return TooLarge(path, max_bytes);
     return Status::Ok();
-  }
-
-  // A buffer of many megabytes (a route plan) is touched page by page as it
-  // fills; asking for 2 MB pages where the buffer covers them whole saves
-  // most of those page faults. Only a hint: nothing changes when refused.
-  static void AskForLargePages(char* data, size_t bytes) {
-    constexpr uintptr_t kLargePage = uintptr_t{1} << 21;
-    if (bytes < 2 * kLargePage) return;
-    const uintptr_t begin =
-        (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
-    if (end > begin) {
-      (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
   }
 
   static Status TooLarge(const std::string& path, size_t max_bytes) {

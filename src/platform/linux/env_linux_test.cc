@@ -17,6 +17,19 @@ namespace {
 
 using testing::HasTemporaryFile;
 
+// A file that holds more than its size said when it was opened (one that
+// grows while it is read; here a system file whose size reads 0) is still
+// read whole into a view, as ReadFile reads it.
+TEST(PosixEnv, AFileViewOfAFileLargerThanItsSizeSaidHoldsItWhole) {
+  Env* env = Env::Default();
+  std::string read;
+  ASSERT_TRUE(env->ReadFile("/proc/self/cmdline", 1 << 20, &read).ok());
+  ASSERT_GT(read.size(), 1u);
+  std::unique_ptr<FileView> view;
+  ASSERT_TRUE(env->ReadFileView("/proc/self/cmdline", 1 << 20, &view).ok());
+  EXPECT_EQ(view->bytes(), read);
+}
+
 // Holds a lock file and starts replacing two files, one still being written
 // and one synced, then raises `signal_number`; exits 3 when setting up fails.
 void RaiseWhileWriting(Env* env, const std::string& folder, int signal_number) {

@@ -56,13 +56,24 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 namespace {
 // The size and alignment of a large page on the machines the program runs on
-// (x86-64; elsewhere the advice below is merely not taken).
-constexpr size_t kLargePage = size_t{2} << 20;
+// (x86-64; elsewhere the advice is merely not taken).
+constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
 }  // namespace
 
+void AskForLargePages(char* data, size_t bytes) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (start + bytes) & ~(kLargePage - 1);
+#ifdef MADV_HUGEPAGE
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
+
 // A private anonymous mapping, with the buffer at a large page boundary and
-// spanning whole large pages, so that the system may back all of it with
-// large pages when it was advised to (transparent huge pages, "madvise").
+// spanning whole large pages, so that all of it can have large pages.
 LargeBuffer::LargeBuffer(size_t bytes) {
   const size_t span = (bytes + kLargePage - 1) / kLargePage * kLargePage;
   const size_t mapped = span + kLargePage;
@@ -71,11 +82,8 @@ LargeBuffer::LargeBuffer(size_t bytes) {
   mapping_ = mapping;
   mapped_ = mapped;
   const uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
-  data_ = reinterpret_cast<char*>((start + kLargePage - 1) / kLargePage * kLargePage);
-#ifdef MADV_HUGEPAGE
-  // Only advice: without large pages the buffer is simply small pages.
-  (void)::madvise(data_, span, MADV_HUGEPAGE);
-#endif
+  data_ = reinterpret_cast<char*>((start + kLargePage - 1) & ~(kLargePage - 1));
+  AskForLargePages(data_, span);
 }
 
 LargeBuffer::~LargeBuffer() { ::munmap(mapping_, mapped_); }

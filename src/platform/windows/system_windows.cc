@@ -89,7 +89,9 @@ size_t DrivePrefixLength(const std::string& path) {
 // ---- Memory ----------------------------------------------------------------
 
 // Large pages on Windows need a privilege that users do not hold: plain
-// memory.
+// memory, and no advice to give.
+void AskForLargePages(char*, size_t) {}
+
 LargeBuffer::LargeBuffer(size_t bytes) : data_(new char[bytes]) { mapping_ = data_; }
 
 LargeBuffer::~LargeBuffer() { delete[] static_cast<char*>(mapping_); }
