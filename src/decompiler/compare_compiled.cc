@@ -119,10 +119,10 @@ void CompareGrids(const std::string& file, std::span<const TrackCell> stored,
 void ComparePlans(const std::string& file, const RoutePlanReader& opened, const RoutePlan& built,
                   IrreproduciblePlaces* places) {
   RoutePlanReader reader = opened;
-  PlanOffsets offsets(opened);
   int64_t metre = 0;
   const auto compare = [&](uint16_t type, double x_value, double y_value) {
     PlanElement x, y;
+    const uint64_t x_offset = reader.x_offset(), y_offset = reader.y_offset();
     if (!reader.Next(&x, &y)) {
       ++metre;
       return;
@@ -130,15 +130,14 @@ void ComparePlans(const std::string& file, const RoutePlanReader& opened, const 
     const auto where = [&] { return " of metre " + std::to_string(metre); };
     if (!SameElement(x, type, x_value)) {
       places->Add(
-          {file, offsets.x(), "x" + where(),
+          {file, x_offset, "x" + where(),
            "holds " + Element(x.type, x.value) + "; the text gives " + Element(type, x_value)});
     }
     if (!SameElement(y, type, y_value)) {
       places->Add(
-          {file, offsets.y(), "y" + where(),
+          {file, y_offset, "y" + where(),
            "holds " + Element(y.type, y.value) + "; the text gives " + Element(type, y_value)});
     }
-    offsets.Advance(x.type, y.type);
     ++metre;
   };
   built.ForEachPoint([&](double x, double y) {

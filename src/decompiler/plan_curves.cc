@@ -17,24 +17,26 @@ bool SameBits(double a, double b) {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-// The point a step draws: straight on (turn 0) or turned by a radius class,
-// +class to the right and -class to the left.
-PlanStepPoint StepPoint(double x0, double y0, double x1, double y1, int turn) {
-  if (turn == 0) return NextPlanPoint(x0, y0, x1, y1, false, 0);
+// A step as NextPlanPoint takes it: straight on (turn 0) or turned by a
+// radius class, +class to the right and -class to the left.
+struct StepTurn {
+  bool turn;
+  double k;
+};
+StepTurn TurnOf(int turn) {
+  if (turn == 0) return {false, 0};
   const double k = kCurveClasses[(turn > 0 ? turn : -turn) - 1].k;
-  return NextPlanPoint(x0, y0, x1, y1, true, turn > 0 ? k : -k);
+  return {true, turn > 0 ? k : -k};
 }
 
-// How a metre follows from the two before it: the step that draws it bit for
-// bit (`exact`), or else the step that comes nearest. The step of the metre
-// before is tried first: curves are long.
-int StepOf(double x0, double y0, double x1, double y1, double x, double y, int previous,
-           bool* exact) {
-  const PlanStepPoint same = StepPoint(x0, y0, x1, y1, previous);
-  if (SameBits(same.x, x) && SameBits(same.y, y)) {
-    *exact = true;
-    return previous;
-  }
+// The point a step draws.
+PlanStepPoint StepPoint(double x0, double y0, double x1, double y1, int turn) {
+  const StepTurn t = TurnOf(turn);
+  return NextPlanPoint(x0, y0, x1, y1, t.turn, t.k);
+}
+
+// The step that draws (x, y) bit for bit (`exact`), or else the nearest.
+int NearestStep(double x0, double y0, double x1, double y1, double x, double y, bool* exact) {
   int nearest = 0;
   double nearest_distance = 0;
   for (int turn = 0; turn <= kClasses; ++turn) {
@@ -54,6 +56,21 @@ int StepOf(double x0, double y0, double x1, double y1, double x, double y, int p
   }
   *exact = false;
   return nearest;
+}
+
+// How a metre follows from the two before it: the step that draws it bit for
+// bit (`exact`), or else the step that comes nearest. The step of the metre
+// before is tried first: curves are long. That try is inline and takes the
+// step's turn as already looked up, since it decides nearly every metre.
+int StepOf(double x0, double y0, double x1, double y1, double x, double y, int previous,
+           StepTurn previous_turn, bool* exact) {
+  const PlanStepPoint same =
+      NextPlanPoint(x0, y0, x1, y1, previous_turn.turn, previous_turn.k);
+  if (SameBits(same.x, x) && SameBits(same.y, y)) {
+    *exact = true;
+    return previous;
+  }
+  return NearestStep(x0, y0, x1, y1, x, y, exact);
 }
 
 std::string Number(double v) {
@@ -93,55 +110,46 @@ class CurveRuns {
 
 }  // namespace
 
-size_t PlanElementBytes(uint16_t type) {
-  switch (type) {
-    case kPlanInt16: return kPlanInt16Bytes;
-    case kPlanDouble: return kPlanDoubleBytes;
-    default: return kPlanEmptyBytes;
-  }
-}
-
-void PlanOffsets::Advance(uint16_t x_type, uint16_t y_type) {
-  x_ += PlanElementBytes(x_type);
-  y_past_start_ += PlanElementBytes(y_type);
-}
-
 void RecoverPlanCurves(const RoutePlanReader& opened, const std::string& file, PlanCurves* out,
                        IrreproduciblePlaces* places) {
   RoutePlanReader reader = opened;
   out->metres = static_cast<int64_t>(reader.metres());
-  PlanOffsets offsets(opened);
   CurveRuns runs(&out->curves);
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool ended = false;  // an empty metre was met: the rest must be empty
   int previous_step = 0;
+  StepTurn previous_turn = TurnOf(0);
   PlanElement x, y;
-  for (int64_t m = 0; reader.Next(&x, &y); ++m) {
+  for (int64_t m = 0;; ++m) {
+    const uint64_t x_offset = reader.x_offset(), y_offset = reader.y_offset();
+    if (!reader.Next(&x, &y)) break;
     const auto place = [&](uint64_t offset, const char* column, const std::string& what) {
       places->Add({file, offset, std::string(column) + " of metre " + std::to_string(m), what});
     };
     if (m < RoutePlan::kStartingPoints) {
       const double want_x = RoutePlan::kStartX[m], want_y = RoutePlan::kStartY[m];
       if (x.type != kPlanInt16 || x.value != want_x)
-        place(offsets.x(), "x", "holds something other than the starting value " + Number(want_x));
+        place(x_offset, "x", "holds something other than the starting value " + Number(want_x));
       if (y.type != kPlanInt16 || y.value != want_y)
-        place(offsets.y(), "y", "holds something other than the starting value " + Number(want_y));
+        place(y_offset, "y", "holds something other than the starting value " + Number(want_y));
       out->filled = m + 1;
     } else if (x.type == kPlanEmpty && y.type == kPlanEmpty) {
       ended = true;
     } else if (ended || x.type != kPlanDouble || y.type != kPlanDouble) {
-      place(offsets.x(), "x",
+      place(x_offset, "x",
             "holds a point where a curve record leaves none, or a point of the "
             "wrong type");
     } else {
       bool exact = false;
-      const int step = StepOf(x0, y0, x1, y1, x.value, y.value, previous_step, &exact);
+      const int step =
+          StepOf(x0, y0, x1, y1, x.value, y.value, previous_step, previous_turn, &exact);
+      if (step != previous_step) previous_turn = TurnOf(step);
       previous_step = step;
       if (!exact) {
         // The nearest step stands in for the point, so that the metres
         // after it are read from what the text gives.
         const PlanStepPoint p = StepPoint(x0, y0, x1, y1, step);
-        place(offsets.x(), "x",
+        place(x_offset, "x",
               "holds the point (" + Number(x.value) + ", " + Number(y.value) +
                   "), which no curve record draws; the nearest, (" + Number(p.x) + ", " +
                   Number(p.y) + "), is " + (step == 0 ? "straight on" : "a curve's turn"));
@@ -151,7 +159,6 @@ void RecoverPlanCurves(const RoutePlanReader& opened, const std::string& file, P
       runs.Step(m, step);
       out->filled = m + 1;
     }
-    offsets.Advance(x.type, y.type);
     x0 = x1, y0 = y1;
     x1 = x.value, y1 = y.value;
   }

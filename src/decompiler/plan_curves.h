@@ -31,25 +31,6 @@ struct PlanCurves {
   int64_t filled = 0;                  // metres from 0 that hold a point
 };
 
-// Bytes of a route plan element of `type`, its code included.
-size_t PlanElementBytes(uint16_t type);
-// The byte offsets of a route plan's elements, metre by metre: the x
-// column's counted as it goes, the y column's from where that column starts
-// (as the reader that opened the plan found it).
-class PlanOffsets {
- public:
-  explicit PlanOffsets(const RoutePlanReader& opened) : y_start_(opened.second_column()) {}
-  uint64_t x() const { return x_; }
-  uint64_t y() const { return y_start_ + y_past_start_; }
-  // Past the metre whose elements have these types.
-  void Advance(uint16_t x_type, uint16_t y_type);
-
- private:
-  uint64_t y_start_;
-  uint64_t x_ = 0;
-  uint64_t y_past_start_ = 0;  // bytes of y elements passed so far
-};
-
 // Reads the curves from a route plan: `opened` is a reader of it just opened
 // (RoutePlanReader::Open checked the layout). Metres that no curve record
 // gives are added to `places` (named `file`), each read as the nearest step.

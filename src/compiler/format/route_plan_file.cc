@@ -168,18 +168,6 @@ Status WriteRoutePlan(const RoutePlan& plan, ReplacingFile& file) {
 
 namespace {
 
-// Bytes of the element whose type code starts at `p`; 0 for an unknown code.
-inline size_t ElementBytes(const char* p) {
-  const uint16_t code =
-      static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
-  switch (code) {
-    case kPlanEmpty: return kPlanEmptyBytes;
-    case kPlanInt16: return kPlanInt16Bytes;
-    case kPlanDouble: return kPlanDoubleBytes;
-    default: return 0;
-  }
-}
-
 // Whether the four elements from `p` on are doubles (the bytes must hold
 // them whole).
 inline bool FourDoubles(const char* p) {
@@ -189,27 +177,6 @@ inline bool FourDoubles(const char* p) {
   return codes && (p[1] | p[d + 1] | p[2 * d + 1] | p[3 * d + 1]) == 0;
 }
 
-// The element at `p`, which Open found whole and of a known type; returns
-// its bytes. Decoded in place: this runs for every metre of every plan read.
-inline size_t ElementAt(const char* p, PlanElement* e) {
-  const size_t n = ElementBytes(p);
-  e->type = static_cast<uint16_t>(static_cast<uint8_t>(p[0]));
-  if (n == kPlanDoubleBytes) {
-    uint64_t bits = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&bits, p + 2, 8);
-    } else {
-      for (int b = 0; b < 8; ++b) bits |= uint64_t{static_cast<uint8_t>(p[2 + b])} << (8 * b);
-    }
-    e->value = std::bit_cast<double>(bits);
-  } else if (n == kPlanInt16Bytes) {
-    e->value = static_cast<int16_t>(
-        static_cast<uint16_t>(static_cast<uint8_t>(p[2]) | (static_cast<uint8_t>(p[3]) << 8)));
-  } else {
-    e->value = 0;
-  }
-  return n;
-}
 
 // The first element that cannot be read, as reading them in turn finds it.
 Status FirstCorruption(std::string_view bytes) {
@@ -246,7 +213,7 @@ Status RoutePlanReader::Open(std::string_view bytes) {
       count += 4;
       continue;
     }
-    const size_t n = size - offset >= 2 ? ElementBytes(data + offset) : 0;
+    const size_t n = size - offset >= 2 ? plan_element::Bytes(data + offset) : 0;
     if (n == 0 || size - offset < n) return FirstCorruption(bytes);
     offset += n;
     ++count;
@@ -259,18 +226,11 @@ Status RoutePlanReader::Open(std::string_view bytes) {
   metres_ = count / 2;
   size_t y = checkpoints[metres_ / kCheckpoint];
   for (size_t i = metres_ / kCheckpoint * kCheckpoint; i < metres_; ++i)
-    y += ElementBytes(data + y);
+    y += plan_element::Bytes(data + y);
   y_offset_ = second_column_ = y;
   return Status::Ok();
 }
 
-bool RoutePlanReader::Next(PlanElement* x, PlanElement* y) {
-  if (next_metre_ >= metres_) return false;
-  x_offset_ += ElementAt(bytes_.data() + x_offset_, x);
-  y_offset_ += ElementAt(bytes_.data() + y_offset_, y);
-  ++next_metre_;
-  return true;
-}
 
 Status DecodeRoutePlan(std::string_view bytes, DecodedPlan* out) {
   RoutePlanReader reader;

@@ -7,7 +7,9 @@
 #define SC_COMPILER_FORMAT_ROUTE_PLAN_FILE_H_
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,9 @@ class RoutePlanReader {
   size_t second_column() const { return second_column_; }
   // The next metre's two elements; false after the last.
   bool Next(PlanElement* x, PlanElement* y);
+  // The byte offsets where the next metre's x and y elements start.
+  uint64_t x_offset() const { return x_offset_; }
+  uint64_t y_offset() const { return y_offset_; }
 
  private:
   std::string_view bytes_;
@@ -74,6 +79,54 @@ class RoutePlanReader {
   size_t y_offset_ = 0;
   size_t second_column_ = 0;
 };
+
+// How RoutePlanReader::Next decodes an element in place: inline, since it
+// runs for every metre of every plan read.
+namespace plan_element {
+
+// Bytes of the element whose type code starts at `p`; 0 for an unknown code.
+inline size_t Bytes(const char* p) {
+  const uint16_t code =
+      static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
+  switch (code) {
+    case kPlanEmpty: return kPlanEmptyBytes;
+    case kPlanInt16: return kPlanInt16Bytes;
+    case kPlanDouble: return kPlanDoubleBytes;
+    default: return 0;
+  }
+}
+
+// The element at `p`, which Open found whole and of a known type; returns
+// its bytes.
+inline size_t At(const char* p, PlanElement* e) {
+  const size_t n = Bytes(p);
+  e->type = static_cast<uint16_t>(static_cast<uint8_t>(p[0]));
+  if (n == kPlanDoubleBytes) {
+    uint64_t bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&bits, p + 2, 8);
+    } else {
+      for (int b = 0; b < 8; ++b) bits |= uint64_t{static_cast<uint8_t>(p[2 + b])} << (8 * b);
+    }
+    e->value = std::bit_cast<double>(bits);
+  } else if (n == kPlanInt16Bytes) {
+    e->value = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint8_t>(p[2]) | (static_cast<uint8_t>(p[3]) << 8)));
+  } else {
+    e->value = 0;
+  }
+  return n;
+}
+
+}  // namespace plan_element
+
+inline bool RoutePlanReader::Next(PlanElement* x, PlanElement* y) {
+  if (next_metre_ >= metres_) return false;
+  x_offset_ += plan_element::At(bytes_.data() + x_offset_, x);
+  y_offset_ += plan_element::At(bytes_.data() + y_offset_, y);
+  ++next_metre_;
+  return true;
+}
 
 // The name of a plan element type: "empty", "int16", "double".
 const char* PlanElementTypeName(uint16_t type);
