@@ -1,5 +1,7 @@
 #include "commands/dump_command.h"
 
+#include <memory>
+
 #include "compiler/compiled_files.h"
 #include "compiler/input_limits.h"
 #include "platform/ascii_case.h"
@@ -47,13 +49,14 @@ int RunDumpCommand(Env& env, const std::string& path, bool json, const std::stri
         << ": cannot tell the file kind from the name; use --kind plan|stations|grid\n";
     return kExitUsageOrIo;
   }
-  std::string bytes;
-  Status read = env.ReadFile(path, kMaxCompiledFileBytes, &bytes);
+  // Read once and looked at in place: a route plan is tens of megabytes.
+  std::unique_ptr<FileView> view;
+  Status read = env.ReadFileView(path, kMaxCompiledFileBytes, &view);
   if (!read.ok()) {
     err << kProgram << read.message() << '\n';
     return kExitUsageOrIo;
   }
-  Status dumped = DumpBytes(file_kind, bytes, json, out);
+  Status dumped = DumpBytes(file_kind, view->bytes(), json, out);
   if (!dumped.ok()) {
     err << kProgram << path << ": " << dumped.message() << '\n';
     return kExitUsageOrIo;

@@ -1,5 +1,9 @@
 #include "inspect/scenario_source.h"
 
+#include <memory>
+#include <optional>
+#include <string_view>
+
 #include "compiler/compile.h"
 #include "compiler/finalisation.h"
 #include "compiler/input_limits.h"
@@ -24,7 +28,7 @@ void Fail(ScenarioSource& source, const std::string& message, std::ostream& err)
 // Where a decompile gives the compiled files back byte for byte, its texts,
 // compiled again in memory, say which record wrote each cell: the source
 // then shows them as the records, named as `decompile` would write them.
-void AttachDecompiledRecords(const std::optional<std::string>& plan, const std::string& stations,
+void AttachDecompiledRecords(std::optional<std::string_view> plan, const std::string& stations,
                              const std::string& grid, ScenarioSource& source) {
   CompiledScenarioFiles files;
   if (plan) files.plan = *plan;
@@ -63,10 +67,13 @@ ScenarioSource FromCompiled(Env& env, const std::vector<std::string>& paths, boo
   }
   const std::string& sim = paths[paths.size() - 2];
   const std::string& dat = paths[paths.size() - 1];
-  std::optional<std::string> plan;
+  // The route plan, tens of megabytes, is read once and looked at in place.
+  std::unique_ptr<FileView> plan_view;
+  std::optional<std::string_view> plan;
   Status s;
   if (paths.size() == 3 && paths[0] != "-") {
-    s = env.ReadFile(paths[0], kMaxCompiledFileBytes, &plan.emplace());
+    s = env.ReadFileView(paths[0], kMaxCompiledFileBytes, &plan_view);
+    if (s.ok()) plan = plan_view->bytes();
     source.inputs.push_back(paths[0]);
   }
   std::string station_bytes, grid_bytes;

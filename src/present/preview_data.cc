@@ -96,7 +96,7 @@ std::string SourceCreditLine(const PreviewData& data) {
 
 int64_t ObjectMetre(size_t index) { return ObjectMetreOf(static_cast<int64_t>(index)); }
 
-Status PreviewFromCompiledFiles(const std::optional<std::string>& plan_bytes,
+Status PreviewFromCompiledFiles(std::optional<std::string_view> plan_bytes,
                                 std::string_view station_bytes, std::string_view grid_bytes,
                                 PreviewData* out) {
   PreviewData data;

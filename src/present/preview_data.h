@@ -50,7 +50,7 @@ std::string SourceCreditLine(const PreviewData& data);
 // plan. A malformed file is a corruption naming the file's role ("station
 // file", "grid file", "route plan") before the decoder's message; `out` is
 // then left as it was.
-Status PreviewFromCompiledFiles(const std::optional<std::string>& plan_bytes,
+Status PreviewFromCompiledFiles(std::optional<std::string_view> plan_bytes,
                                 std::string_view station_bytes, std::string_view grid_bytes,
                                 PreviewData* out);
 
