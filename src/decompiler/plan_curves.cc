@@ -64,8 +64,7 @@ int NearestStep(double x0, double y0, double x1, double y1, double x, double y, 
 // step's turn as already looked up, since it decides nearly every metre.
 int StepOf(double x0, double y0, double x1, double y1, double x, double y, int previous,
            StepTurn previous_turn, bool* exact) {
-  const PlanStepPoint same =
-      NextPlanPoint(x0, y0, x1, y1, previous_turn.turn, previous_turn.k);
+  const PlanStepPoint same = NextPlanPoint(x0, y0, x1, y1, previous_turn.turn, previous_turn.k);
   if (SameBits(same.x, x) && SameBits(same.y, y)) {
     *exact = true;
     return previous;

@@ -6,12 +6,14 @@
 
 namespace sc {
 
-BlockWriter::BlockWriter(ReplacingFile& file, uint64_t file_bytes, size_t block_bytes,
-                         size_t count)
+BlockWriter::BlockWriter(ReplacingFile& file, uint64_t file_bytes, size_t block_bytes, size_t count)
     : file_(file), block_bytes_(block_bytes), blocks_(std::max<size_t>(count, 2) * block_bytes) {
-  // Left unset: a block's memory is touched only when it is first filled
-  // (written on this thread, the same two blocks serve throughout).
-  for (size_t i = 0; i < std::max<size_t>(count, 2); ++i) free_.push_back(blocks_.data() + i * block_bytes);
+  // The blocks lie one after another in a buffer that asks for large pages,
+  // left unset: the first fill touches them all in one page fault where the
+  // system gives a large page, and each small page as it is first filled
+  // otherwise.
+  for (size_t i = 0; i < std::max<size_t>(count, 2); ++i)
+    free_.push_back(blocks_.data() + i * block_bytes);
   if (file_bytes < kAlongsideFrom) return;
   try {
     thread_ = std::thread([this] { WriteHandedOver(); });

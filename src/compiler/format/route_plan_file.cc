@@ -160,8 +160,7 @@ Status WriteRoutePlan(const RoutePlan& plan, ReplacingFile& file) {
                                 static_cast<uint64_t>(computed - starting) * kPlanDoubleBytes +
                                 static_cast<uint64_t>(metres - computed) * kPlanEmptyBytes;
   BlockWriter writer(file, 2 * column_bytes, kPlanBlock, kPlanBlocks);
-  const Status encoded =
-      EncodePlanColumns(plan, metres, starting, computed, column_bytes, writer);
+  const Status encoded = EncodePlanColumns(plan, metres, starting, computed, column_bytes, writer);
   const Status written = writer.Finish();
   return written.ok() ? encoded : written;
 }
@@ -176,7 +175,6 @@ inline bool FourDoubles(const char* p) {
                      p[3 * d] == kPlanDouble;
   return codes && (p[1] | p[d + 1] | p[2 * d + 1] | p[3 * d + 1]) == 0;
 }
-
 
 // The first element that cannot be read, as reading them in turn finds it.
 Status FirstCorruption(std::string_view bytes) {
@@ -230,7 +228,6 @@ Status RoutePlanReader::Open(std::string_view bytes) {
   y_offset_ = second_column_ = y;
   return Status::Ok();
 }
-
 
 Status DecodeRoutePlan(std::string_view bytes, DecodedPlan* out) {
   RoutePlanReader reader;

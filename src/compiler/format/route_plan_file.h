@@ -6,8 +6,8 @@
 #ifndef SC_COMPILER_FORMAT_ROUTE_PLAN_FILE_H_
 #define SC_COMPILER_FORMAT_ROUTE_PLAN_FILE_H_
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -77,7 +77,8 @@ void AskForLargePages(char* data, size_t bytes) {
 LargeBuffer::LargeBuffer(size_t bytes) {
   const size_t span = (bytes + kLargePage - 1) / kLargePage * kLargePage;
   const size_t mapped = span + kLargePage;
-  void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapping =
+      ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) throw std::bad_alloc();
   mapping_ = mapping;
   mapped_ = mapped;
