@@ -35,7 +35,8 @@ PlanStepPoint StepPoint(double x0, double y0, double x1, double y1, int turn) {
   return NextPlanPoint(x0, y0, x1, y1, t.turn, t.k);
 }
 
-// The step that draws (x, y) bit for bit (`exact`), or else the nearest.
+// How a metre follows from the two before it: the step that draws it bit for
+// bit (`exact`), or else the step that comes nearest.
 int NearestStep(double x0, double y0, double x1, double y1, double x, double y, bool* exact) {
   int nearest = 0;
   double nearest_distance = 0;
@@ -58,18 +59,33 @@ int NearestStep(double x0, double y0, double x1, double y1, double x, double y, 
   return nearest;
 }
 
-// How a metre follows from the two before it: the step that draws it bit for
-// bit (`exact`), or else the step that comes nearest. The step of the metre
-// before is tried first: curves are long. That try is inline and takes the
-// step's turn as already looked up, since it decides nearly every metre.
-int StepOf(double x0, double y0, double x1, double y1, double x, double y, int previous,
-           StepTurn previous_turn, bool* exact) {
-  const PlanStepPoint same = NextPlanPoint(x0, y0, x1, y1, previous_turn.turn, previous_turn.k);
-  if (SameBits(same.x, x) && SameBits(same.y, y)) {
-    *exact = true;
-    return previous;
+// The last two points of a plan as read so far.
+struct TwoPoints {
+  double x0, y0, x1, y1;
+};
+
+// Reads on while each metre is two doubles that `turn` draws bit for bit
+// from the two points before it; returns how many metres that was, and the
+// reader then stands at the first metre that is not (or at the end). Curves
+// are long, so nearly every metre goes on with the step before it: these
+// are read in a loop with no call in it, kept out of line so that the
+// points stay in registers.
+[[gnu::noinline]] int64_t FollowStep(RoutePlanReader& reader, StepTurn turn, TwoPoints& at) {
+  double x0 = at.x0, y0 = at.y0, x1 = at.x1, y1 = at.y1;
+  int64_t count = 0;
+  for (;;) {
+    RoutePlanReader ahead = reader;
+    PlanElement x, y;
+    if (!ahead.Next(&x, &y) || x.type != kPlanDouble || y.type != kPlanDouble) break;
+    const PlanStepPoint p = NextPlanPoint(x0, y0, x1, y1, turn.turn, turn.k);
+    if (!SameBits(p.x, x.value) || !SameBits(p.y, y.value)) break;
+    reader = ahead;
+    x0 = x1, y0 = y1;
+    x1 = x.value, y1 = y.value;
+    ++count;
   }
-  return NearestStep(x0, y0, x1, y1, x, y, exact);
+  at = {x0, y0, x1, y1};
+  return count;
 }
 
 std::string Number(double v) {
@@ -115,11 +131,21 @@ void RecoverPlanCurves(const RoutePlanReader& opened, const std::string& file, P
   out->metres = static_cast<int64_t>(reader.metres());
   CurveRuns runs(&out->curves);
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool ended = false;  // an empty metre was met: the rest must be empty
-  int previous_step = 0;
-  StepTurn previous_turn = TurnOf(0);
+  bool ended = false;                  // an empty metre was met: the rest must be empty
+  StepTurn previous_turn = TurnOf(0);  // the step of the last point read
   PlanElement x, y;
   for (int64_t m = 0;; ++m) {
+    // The metres the previous step goes on drawing change no curve: read
+    // them all at once.
+    if (m >= RoutePlan::kStartingPoints && !ended) {
+      TwoPoints at{x0, y0, x1, y1};
+      const int64_t same = FollowStep(reader, previous_turn, at);
+      if (same > 0) {
+        x0 = at.x0, y0 = at.y0, x1 = at.x1, y1 = at.y1;
+        m += same;
+        out->filled = m;
+      }
+    }
     const uint64_t x_offset = reader.x_offset(), y_offset = reader.y_offset();
     if (!reader.Next(&x, &y)) break;
     const auto place = [&](uint64_t offset, const char* column, const std::string& what) {
@@ -140,10 +166,8 @@ void RecoverPlanCurves(const RoutePlanReader& opened, const std::string& file, P
             "wrong type");
     } else {
       bool exact = false;
-      const int step =
-          StepOf(x0, y0, x1, y1, x.value, y.value, previous_step, previous_turn, &exact);
-      if (step != previous_step) previous_turn = TurnOf(step);
-      previous_step = step;
+      const int step = NearestStep(x0, y0, x1, y1, x.value, y.value, &exact);
+      previous_turn = TurnOf(step);
       if (!exact) {
         // The nearest step stands in for the point, so that the metres
         // after it are read from what the text gives.
