@@ -10,8 +10,11 @@ namespace {
 
 constexpr int kHeaderDashSkips = 10;
 constexpr int kBodyDashSkips = 2;
-// The fields a line holds in most records (a keyword and three values).
+// The fields a line holds in most records (a keyword and three values), and
+// the most fields room is made for at once (a hostile text of 64 MB of line
+// ends asks no gigabytes; past this the fields grow as they come).
 constexpr size_t kFieldsALine = 4;
+constexpr size_t kMostFieldsReserved = size_t{1} << 16;
 
 // The fields' places come from the compiler's own field reader, so a field
 // stands here exactly as the readers take it.
@@ -58,8 +61,8 @@ class Annotator {
     out_.file = file;
     // Room for a record of a few fields on every line at once: a large file
     // would otherwise copy its fields into fresh memory at every doubling.
-    const auto lines = std::count(bytes.begin(), bytes.end(), '\n');
-    out_.fields.reserve(static_cast<size_t>(lines) * kFieldsALine + 1);
+    const auto lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    out_.fields.reserve(std::min(lines * kFieldsALine + 1, kMostFieldsReserved));
   }
 
   FileAnnotation Run() {

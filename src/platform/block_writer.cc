@@ -5,15 +5,19 @@
 #include <system_error>
 
 namespace sc {
+namespace {
+// The blocks a writer circulates: at least two, one filled while one is
+// written.
+size_t BlockCount(size_t asked) { return std::max<size_t>(asked, 2); }
+}  // namespace
 
 BlockWriter::BlockWriter(ReplacingFile& file, uint64_t file_bytes, size_t block_bytes, size_t count)
-    : file_(file), block_bytes_(block_bytes), blocks_(std::max<size_t>(count, 2) * block_bytes) {
+    : file_(file), block_bytes_(block_bytes), blocks_(BlockCount(count) * block_bytes) {
   // The blocks lie one after another in a buffer that asks for large pages,
   // left unset: the first fill touches them all in one page fault where the
   // system gives a large page, and each small page as it is first filled
   // otherwise.
-  for (size_t i = 0; i < std::max<size_t>(count, 2); ++i)
-    free_.push_back(blocks_.data() + i * block_bytes);
+  for (size_t i = 0; i < BlockCount(count); ++i) free_.push_back(blocks_.data() + i * block_bytes);
   if (file_bytes < kAlongsideFrom) return;
   try {
     thread_ = std::thread([this] { WriteHandedOver(); });

@@ -129,12 +129,17 @@ TEST_P(EnvContract, MakeFoldersMakesTheMissingFoldersAndStopsAtAFile) {
 TEST_P(EnvContract, AFileViewReadsAndRefusesAsReadFileDoes) {
   ASSERT_TRUE(env().WriteFile(File("bytes.bin"), std::string("a\0b\r\n\xFF", 6)).ok());
   ASSERT_TRUE(env().WriteFile(File("empty.bin"), "").ok());
+  // Past a large page and not a whole number of them.
+  std::string large((size_t{3} << 20) + 1, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
+  ASSERT_TRUE(env().WriteFile(File("large.bin"), large).ok());
   under_->MakeFolder(File("sub"));
   const struct {
     const char* name;
     size_t max_bytes;
   } cases[] = {{"bytes.bin", kAnySize}, {"empty.bin", kAnySize}, {"bytes.bin", 6},
-               {"bytes.bin", 5},        {"missing", kAnySize},   {"sub", kAnySize}};
+               {"bytes.bin", 5},        {"missing", kAnySize},   {"sub", kAnySize},
+               {"large.bin", kAnySize}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.max_bytes));
     const std::string path = File(c.name);

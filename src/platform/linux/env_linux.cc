@@ -346,6 +346,15 @@ const char* NotRegularReason(mode_t mode) {
   return "not a regular file";
 }
 
+// read(2), taken up again when a signal interrupts it: the bytes read, 0 at
+// the end, or -1 with errno set.
+ssize_t ReadSome(int fd, char* data, size_t bytes) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, bytes);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
 // A file's bytes read into a LargeBuffer with room for one byte more than
 // the file had when opened: a read that fills that byte found the file grown.
 class LargeFileView : public FileView {
@@ -355,11 +364,8 @@ class LargeFileView : public FileView {
 
   Status ReadFrom(const std::string& path, int fd, bool* grew) {
     while (size_ < room_) {
-      ssize_t n = ::read(fd, buffer_.data() + size_, room_ - size_);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return PosixError(path, errno);
-      }
+      const ssize_t n = ReadSome(fd, buffer_.data() + size_, room_ - size_);
+      if (n < 0) return PosixError(path, errno);
       if (n == 0) break;
       size_ += static_cast<size_t>(n);
     }
@@ -399,10 +405,11 @@ class PosixEnv : public Env {
   }
 
   Status ReadFile(const std::string& path, size_t max_bytes, std::string* contents) override {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return PosixError(path, errno);
-    Status s = ReadOpenFile(path, fd, max_bytes, contents);
+    int fd;
+    struct stat st;
+    Status s = OpenReadable(path, max_bytes, &fd, &st);
+    if (!s.ok()) return s;
+    s = ReadOpenFile(path, fd, max_bytes, static_cast<size_t>(st.st_size), contents);
     ::close(fd);
     return s;
   }
@@ -413,17 +420,13 @@ class PosixEnv : public Env {
   // that grows while it is read is read again as ReadFile reads it.
   Status ReadFileView(const std::string& path, size_t max_bytes,
                       std::unique_ptr<FileView>* view) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return PosixError(path, errno);
+    int fd;
     struct stat st;
-    Status s = CheckReadable(path, fd, max_bytes, &st);
-    std::unique_ptr<LargeFileView> read;
+    Status s = OpenReadable(path, max_bytes, &fd, &st);
+    if (!s.ok()) return s;
+    auto read = std::make_unique<LargeFileView>(static_cast<size_t>(st.st_size));
     bool grew = false;
-    if (s.ok()) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      read = std::make_unique<LargeFileView>(static_cast<size_t>(st.st_size));
-      s = read->ReadFrom(path, fd, &grew);
-    }
+    s = read->ReadFrom(path, fd, &grew);
     ::close(fd);
     if (s.ok() && grew) return Env::ReadFileView(path, max_bytes, view);
     if (s.ok()) *view = std::move(read);
@@ -548,14 +551,28 @@ class PosixEnv : public Env {
   }
 
  private:
-  static Status ReadOpenFile(const std::string& path, int fd, size_t max_bytes,
+  // Opens `path` to read what ReadFile reads, refusing what it refuses (see
+  // CheckReadable), without waiting on a FIFO. On success `fd` is open for
+  // reads that wait, for the caller to close, and `st` is the file's status.
+  static Status OpenReadable(const std::string& path, size_t max_bytes, int* fd, struct stat* st) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (*fd < 0) return PosixError(path, errno);
+    Status s = CheckReadable(path, *fd, max_bytes, st);
+    if (!s.ok()) {
+      ::close(*fd);
+      return s;
+    }
+    ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+    return Status::Ok();
+  }
+
+  // Reads the open file of about `size` bytes; one that grows past
+  // `max_bytes` while it is read is refused.
+  static Status ReadOpenFile(const std::string& path, int fd, size_t max_bytes, size_t size,
                              std::string* contents) {
-    struct stat st;
-    Status readable = CheckReadable(path, fd, max_bytes, &st);
-    if (!readable.ok()) return readable;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     contents->clear();
-    contents->reserve(static_cast<size_t>(st.st_size));
+    contents->reserve(size);
     // A buffer of many megabytes is touched page by page as it fills: large
     // pages save most of those page faults.
     AskForLargePages(contents->data(), contents->capacity());
@@ -563,11 +580,8 @@ class PosixEnv : public Env {
     // written once, as the bytes are copied from the block.
     char block[1 << 16];
     for (;;) {
-      ssize_t n = ::read(fd, block, sizeof block);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return PosixError(path, errno);
-      }
+      const ssize_t n = ReadSome(fd, block, sizeof block);
+      if (n < 0) return PosixError(path, errno);
       if (n == 0) return Status::Ok();
       // The file may grow while it is read.
       if (contents->size() + static_cast<size_t>(n) > max_bytes) return TooLarge(path, max_bytes);
@@ -577,8 +591,7 @@ class PosixEnv : public Env {
 
   // Refuses what ReadFile refuses before reading: a folder, what is not a
   // regular file, a file larger than `max_bytes`. `st` is the file's status.
-  static Status CheckReadable(const std::string& path, int fd, size_t max_bytes,
-                              struct stat* st) {
+  static Status CheckReadable(const std::string& path, int fd, size_t max_bytes, struct stat* st) {
     if (::fstat(fd, st) != 0) return PosixError(path, errno);
     if (S_ISDIR(st->st_mode)) return PosixError(path, EISDIR);
     if (!S_ISREG(st->st_mode)) return Status::IoError(path + ": " + NotRegularReason(st->st_mode));
